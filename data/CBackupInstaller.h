@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+enum class RestoreKind { Revert, Original };
+
+// Replaces a data file by a download or by one of its kept copies, keeping the one-level
+// backup "<file>.last". Talks to the user through the message-box service and to the disk
+// through the file-operations service (platform/).
+class CBackupInstaller {
+public:
+    // Moves `dataFile` to "<dataFile>.last" and `downloadPath` to `dataFile`, asking the user
+    // when the backup cannot be made. True when `dataFile` now holds the download.
+    static bool Install(const std::string& dataFile, const std::string& downloadPath);
+    // Copies "<dataFile>.last" (Revert) or "<dataFile>.original" (Original) over `dataFile`,
+    // reporting a failure. True when `dataFile` was replaced.
+    static bool Restore(const std::string& dataFile, RestoreKind kind);
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "data/CBackupInstaller.h"
+#include "data/CDownloadSourceList.h"
+#include "data/CRecordTable.h"
+#include "data/ReloadCallback.h"
+#include "sheet/CCreatureSheet.h"
+
+// Everything the program knows about creatures: the records of fauna.csv and monsters.csv,
+// their indexes, the file locations, the download sources, the state of a finished download
+// and (through CCreatureSheet) the sheet of the creature on screen.
+class CDataset : public CCreatureSheet {
+public:
+    // File numbers, shared by download sources, restores and the choose-file dialog.
+    static constexpr int kMonstersFile = 0;
+    static constexpr int kFaunaFile = 1;
+
+    using RecordList = std::vector<const CreatureRecord*>;
+
+    // Reads the settings, then both files. `modulePath` names the file whose folder is the
+    // default data folder; null means the running executable.
+    explicit CDataset(const char* modulePath = nullptr);
+    ~CDataset();
+    CDataset(const CDataset&) = delete;
+    CDataset& operator=(const CDataset&) = delete;
+
+    // Re-reads both files and rebuilds the indexes. Invalidates every record pointer.
+    void Load();
+    const CreatureRecord* FindMonster(std::string_view faunaId) const;
+    // The fauna records of a type (upper-cased before the lookup), or null.
+    const RecordList* RecordsOfType(std::string_view type) const;
+
+    void InstallDownload(ReloadCallback callback, void* context);
+    void RestoreBackup(int fileNumber, ReloadCallback callback, void* context, RestoreKind kind);
+
+    // The path of file number 0 or 1, or null for any other number.
+    const std::string* DataFilePath(int fileNumber) const;
+
+    static std::string UpperCaseKey(std::string_view text);
+
+    // Records, in file order, and their indexes.
+    CRecordTable m_monsterRecords;
+    std::unordered_map<std::string_view, const CreatureRecord*> m_monsterIndex;
+    CRecordTable m_faunaRecords;
+    std::unordered_map<std::string, RecordList> m_typeIndex;
+    std::unordered_map<std::string, std::string> m_typeNames;
+
+    // Download sources.
+    int32_t m_sourceCount = 0;
+    SourceMap m_sources;
+
+    // File locations; the folder always ends with "/".
+    std::string m_dataFolder;
+    std::string m_monstersPath;
+    std::string m_faunaPath;
+    std::string m_downloadPath;
+
+    // A download in progress or finished.
+    std::FILE* m_downloadFile = nullptr;
+    int32_t m_downloadTarget = 0;
+    bool m_downloadReady = false;
+
+    const std::vector<std::string>& MonsterColumns() const { return m_monsterRecords.Columns().Names(); }
+    const std::vector<std::string>& FaunaColumns() const { return m_faunaRecords.Columns().Names(); }
+
+private:
+    void LoadSettings(const char* modulePath);
+    void SaveSettings();
+    void LoadDownloadSources();
+    void SaveDownloadSources();
+
+    void ReadFaunaFile();
+    void ReadMonstersFile();
+    void BuildTypeIndex();
+    void ClearFauna();
+    void ClearMonsters();
+    void ClearTypeIndex();
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/CColumnIndex.h"
+#include "data/CreatureRecord.h"
+
+// The records of one data file, in file order, with their column names. All field texts are
+// kept end to end in one block and each record refers to its fields by offset, which keeps a
+// loaded file compact (about twice its size on disk) and quick to build.
+//
+// Records are built in two steps: AddField for each field, then EndRow. The table owns its
+// records; pointers to them stay valid until the next Clear or the table's destruction, as long
+// as no rows are added in between.
+class CRecordTable {
+public:
+    CRecordTable() = default;
+    CRecordTable(const CRecordTable&) = delete;
+    CRecordTable& operator=(const CRecordTable&) = delete;
+
+    void Clear();
+    // Reserves room for about `bytes` of field text, to avoid regrowing while a file is read.
+    void Reserve(size_t bytes);
+
+    void SetColumns(std::vector<std::string> names) { m_columns.Assign(std::move(names)); }
+    const CColumnIndex& Columns() const { return m_columns; }
+
+    // Adds a field to the row being built. Fields past the last column are dropped, as they
+    // have no column name. Returns false when the table cannot hold more text (4 GiB).
+    bool AddField(std::string_view text);
+    // Ends the row being built and appends it as a record; returns that record.
+    const CreatureRecord& EndRow();
+    // Drops the fields of the row being built.
+    void DiscardRow();
+
+    const std::vector<CreatureRecord>& Records() const { return m_records; }
+    size_t Size() const { return m_records.size(); }
+    bool Empty() const { return m_records.empty(); }
+    const CreatureRecord& operator[](size_t i) const { return m_records[i]; }
+    auto begin() const { return m_records.begin(); }
+    auto end() const { return m_records.end(); }
+
+    // Bytes held by the table, for measurements.
+    size_t MemoryUsed() const;
+
+private:
+    friend class CreatureRecord;
+    std::string_view FieldText(uint32_t field) const;
+
+    CColumnIndex m_columns;
+    std::string m_text;                 // every field's text, end to end
+    std::vector<uint32_t> m_fieldEnds;  // end offset of each field in m_text
+    std::vector<CreatureRecord> m_records;
+    uint32_t m_rowFirstField = 0;  // first field of the row being built
+};

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test: the libFuzzer targets briefly,
+# the core tests under AddressSanitizer and UndefinedBehaviorSanitizer, then all tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+jobs=$(nproc)
+fuzz_seconds=${GRIMLORE_FUZZ_SECONDS:-20}
+
+echo "== fuzz targets (${fuzz_seconds} s each)"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DGRIMLORE_FUZZ=ON -DGRIMLORE_BUILD_UI=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs"
+bash scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds"
+
+echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGRIMLORE_SANITIZE=ON \
+    -DGRIMLORE_BUILD_UI=OFF -DGRIMLORE_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== all tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
