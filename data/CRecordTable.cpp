@@ -29,11 +29,10 @@ bool CRecordTable::AddField(std::string_view text) {
     return true;
 }
 
-const CreatureRecord& CRecordTable::EndRow() {
+void CRecordTable::EndRow() {
     const uint32_t count = static_cast<uint32_t>(m_fieldEnds.size()) - m_rowFirstField;
     m_records.push_back(CreatureRecord(this, m_rowFirstField, count));
     m_rowFirstField = static_cast<uint32_t>(m_fieldEnds.size());
-    return m_records.back();
 }
 
 void CRecordTable::DiscardRow() {

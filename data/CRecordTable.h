@@ -31,8 +31,9 @@ public:
     // Adds a field to the row being built. Fields past the last column are dropped, as they
     // have no column name. Returns false when the table cannot hold more text (4 GiB).
     bool AddField(std::string_view text);
-    // Ends the row being built and appends it as a record; returns that record.
-    const CreatureRecord& EndRow();
+    // Ends the row being built and appends it as a record. References to records are only
+    // stable once every row has been added.
+    void EndRow();
     // Drops the fields of the row being built.
     void DiscardRow();
 

@@ -12,9 +12,11 @@ TEST(CRecordTable, ColumnsByPositionWithShortRowsAndDuplicates) {
     table.AddField("3");
     table.AddField("4");
     table.AddField("dropped");
-    const CreatureRecord& full = table.EndRow();
+    table.EndRow();
     table.AddField("x");
-    const CreatureRecord& shortRow = table.EndRow();
+    table.EndRow();
+    const CreatureRecord& full = table[0];
+    const CreatureRecord& shortRow = table[1];
 
     EXPECT_EQ(full.FieldCount(), 4u);
     EXPECT_EQ(full.Find("a"), "3");  // the later duplicate wins
