@@ -14,15 +14,19 @@ void CColumnIndex::Clear() {
 }
 
 int CColumnIndex::Position(std::string_view name, size_t fieldCount) const {
-    auto it = m_positions.find(name);
-    if (it == m_positions.end()) {
+    const std::vector<uint32_t>* positions = Positions(name);
+    if (positions == nullptr) {
         return kAbsent;
     }
-    const std::vector<uint32_t>& positions = it->second;
-    for (auto p = positions.rbegin(); p != positions.rend(); ++p) {
+    for (auto p = positions->rbegin(); p != positions->rend(); ++p) {
         if (*p < fieldCount) {
             return static_cast<int>(*p);
         }
     }
     return kAbsent;
+}
+
+const std::vector<uint32_t>* CColumnIndex::Positions(std::string_view name) const {
+    auto it = m_positions.find(name);
+    return it == m_positions.end() ? nullptr : &it->second;
 }

@@ -1,6 +1,11 @@
 #include "data/CDataset.h"
 
+#include <new>
+
 #include "data/CDataFolderSetting.h"
+#include "data/CFaunaCsvReader.h"
+#include "data/CMonstersCsvReader.h"
+#include "platform/CTextFileReader.h"
 
 CDataset::CDataset(const char* modulePath) {
     m_sources.clear();
@@ -30,9 +35,13 @@ void CDataset::SaveSettings() {
     SaveDownloadSources();
 }
 
-void CDataset::LoadDownloadSources() { m_sourceCount = CDownloadSourceList::Load(m_sources); }
+void CDataset::LoadDownloadSources() {
+    m_sourceCount = CDownloadSourceList::Load(m_sources);
+}
 
-void CDataset::SaveDownloadSources() { CDownloadSourceList::Save(m_sourceCount, m_sources); }
+void CDataset::SaveDownloadSources() {
+    CDownloadSourceList::Save(m_sourceCount, m_sources);
+}
 
 const std::string* CDataset::DataFilePath(int fileNumber) const {
     switch (fileNumber) {
@@ -83,4 +92,97 @@ std::string CDataset::UpperCaseKey(std::string_view text) {
     return key;
 }
 
-// Load, the two readers, the indexes and the Clear operations follow.
+void CDataset::Load() {
+    ClearFauna();
+    ReadFaunaFile();
+    ReadMonstersFile();
+    BuildTypeIndex();
+}
+
+void CDataset::ReadFaunaFile() {
+    CTextFileReader reader;
+    if (!reader.Open(m_faunaPath)) {
+        return;
+    }
+    CFaunaCsvReader::Read(reader, m_faunaRecords);
+}
+
+void CDataset::ReadMonstersFile() {
+    ClearMonsters();
+    CTextFileReader reader;
+    if (!reader.Open(m_monstersPath)) {
+        return;
+    }
+    CMonstersCsvReader::Read(reader, m_monsterRecords);
+    // The index refers to the records and their texts, so it is built once all rows are in.
+    const std::vector<uint32_t>* idPositions = m_monsterRecords.Columns().Positions("faunaid");
+    if (idPositions == nullptr) {
+        return;
+    }
+    try {
+        m_monsterIndex.reserve(m_monsterRecords.Size());
+    } catch (const std::bad_alloc&) {
+        // The index grows as it goes instead.
+    }
+    for (const CreatureRecord& record : m_monsterRecords) {
+        // Every field under a "faunaid" column files the row; a later row takes the id over.
+        for (uint32_t position : *idPositions) {
+            if (position >= record.FieldCount()) {
+                break;
+            }
+            try {
+                m_monsterIndex.insert_or_assign(record.Field(position), &record);
+            } catch (const std::bad_alloc&) {
+                // This row cannot be found by its id; the others still can.
+            }
+        }
+    }
+}
+
+void CDataset::BuildTypeIndex() {
+    ClearTypeIndex();
+    for (const CreatureRecord& record : m_faunaRecords) {
+        const std::optional<std::string_view> type = record.Find("type");
+        if (!type) {
+            continue;
+        }
+        try {
+            auto [entry, added] = m_typeIndex.try_emplace(UpperCaseKey(*type));
+            if (added) {
+                try {
+                    m_typeNames.emplace(entry->first, *type);
+                } catch (const std::bad_alloc&) {
+                    m_typeIndex.erase(entry);  // the two maps keep the same keys
+                    continue;
+                }
+            }
+            entry->second.push_back(&record);
+        } catch (const std::bad_alloc&) {
+            // This record belongs to no type.
+        }
+    }
+}
+
+void CDataset::ClearFauna() {
+    m_faunaRecords.Clear();
+}
+
+void CDataset::ClearMonsters() {
+    m_monsterIndex = {};
+    m_monsterRecords.Clear();
+}
+
+void CDataset::ClearTypeIndex() {
+    m_typeIndex = {};
+    m_typeNames = {};
+}
+
+const CreatureRecord* CDataset::FindMonster(std::string_view faunaId) const {
+    auto it = m_monsterIndex.find(faunaId);
+    return it == m_monsterIndex.end() ? nullptr : it->second;
+}
+
+const CDataset::RecordList* CDataset::RecordsOfType(std::string_view type) const {
+    auto it = m_typeIndex.find(UpperCaseKey(type));
+    return it == m_typeIndex.end() ? nullptr : &it->second;
+}

@@ -1,12 +1,13 @@
 #include "data/CRecordTable.h"
 
+#include <algorithm>
 #include <limits>
 
 void CRecordTable::Clear() {
     m_columns.Clear();
-    m_text.clear();
-    m_fieldEnds.clear();
-    m_records.clear();
+    std::string().swap(m_text);
+    std::vector<uint32_t>().swap(m_fieldEnds);
+    std::vector<CreatureRecord>().swap(m_records);
     m_rowFirstField = 0;
 }
 
@@ -14,6 +15,23 @@ void CRecordTable::Reserve(size_t bytes) {
     m_text.reserve(bytes);
     m_fieldEnds.reserve(bytes / 5);
     m_records.reserve(bytes / 100);
+}
+
+void CRecordTable::ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes) {
+    if (sampleBytes == 0 || totalBytes <= sampleBytes) {
+        return;
+    }
+    // Field text never exceeds the file, and the offsets are 32-bit.
+    constexpr uint64_t kLimit = std::numeric_limits<uint32_t>::max();
+    const double scale = static_cast<double>(totalBytes) / static_cast<double>(sampleBytes) * 1.06;
+    auto scaled = [scale, kLimit](size_t count, uint64_t cap) {
+        const double wanted = static_cast<double>(count) * scale + 16.0;
+        return static_cast<size_t>(
+            std::min<double>(wanted, static_cast<double>(std::min(cap, kLimit))));
+    };
+    m_text.reserve(scaled(m_text.size(), totalBytes));
+    m_fieldEnds.reserve(scaled(m_fieldEnds.size(), totalBytes + 1));
+    m_records.reserve(scaled(m_records.size(), totalBytes + 1));
 }
 
 bool CRecordTable::AddField(std::string_view text) {

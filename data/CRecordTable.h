@@ -16,14 +16,18 @@
 // records; pointers to them stay valid until the next Clear or the table's destruction, as long
 // as no rows are added in between.
 class CRecordTable {
-public:
+  public:
     CRecordTable() = default;
     CRecordTable(const CRecordTable&) = delete;
     CRecordTable& operator=(const CRecordTable&) = delete;
 
+    // Drops every record and column and gives their memory back.
     void Clear();
     // Reserves room for about `bytes` of field text, to avoid regrowing while a file is read.
     void Reserve(size_t bytes);
+    // Reserves room for a whole file of `totalBytes` of which the rows held so far took
+    // `sampleBytes`, scaling what they hold, with a little to spare.
+    void ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes);
 
     void SetColumns(std::vector<std::string> names) { m_columns.Assign(std::move(names)); }
     const CColumnIndex& Columns() const { return m_columns; }
@@ -47,7 +51,7 @@ public:
     // Bytes held by the table, for measurements.
     size_t MemoryUsed() const;
 
-private:
+  private:
     friend class CreatureRecord;
     std::string_view FieldText(uint32_t field) const;
 

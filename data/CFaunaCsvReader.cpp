@@ -1,0 +1,124 @@
+#include "data/CFaunaCsvReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "data/CCsvTableBuilder.h"
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view TrimLeft(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && IsSpace(s[i])) {
+        ++i;
+    }
+    return s.substr(i);
+}
+
+std::string_view TrimRight(std::string_view s) {
+    size_t n = s.size();
+    while (n > 0 && IsSpace(s[n - 1])) {
+        --n;
+    }
+    return s.substr(0, n);
+}
+
+size_t CountTildes(std::string_view s) {
+    return static_cast<size_t>(std::count(s.begin(), s.end(), '~'));
+}
+
+// Position of the first `c` in `line` at or after `from`, or the line's length.
+size_t FindOrEnd(std::string_view line, char c, size_t from) {
+    if (from >= line.size()) {
+        return line.size();
+    }
+    const void* found = std::memchr(line.data() + from, c, line.size() - from);
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - line.data()) : line.size();
+}
+
+void SplitLine(std::string_view line, CCsvTableBuilder& builder) {
+    const size_t n = line.size();
+    size_t start = 0;
+    while (start < n) {
+        size_t comma = FindOrEnd(line, ',', start);
+        // The field as a view of the line: the extension only ever moves its end.
+        std::string_view field = TrimLeft(line.substr(start, comma - start));
+        if (!field.empty() && field.front() == '~' && field.back() != '~') {
+            // A quoted field runs through the next "~" on to the comma after it.
+            const size_t tilde = FindOrEnd(line, '~', comma);
+            const size_t next = tilde == n ? n : FindOrEnd(line, ',', tilde + 1);
+            field = std::string_view(field.data(), field.size() + (next - comma));
+            comma = next;
+        }
+        field = TrimRight(field);
+        if (!field.empty() && field.front() == '~') {
+            field = field.size() == 1 ? std::string_view() : field.substr(1, field.size() - 2);
+        }
+        builder.AddField(TrimRight(TrimLeft(field)));
+        start = comma + 1;
+    }
+}
+
+}  // namespace
+
+CTextFileReader::Status CFaunaCsvReader::ReadRecordText(CTextFileReader& reader,
+                                                        std::string& gathered,
+                                                        std::string_view& line) {
+    gathered.clear();
+    size_t tildes = 0;
+    std::string_view physical;
+    for (;;) {
+        const CTextFileReader::Status status = reader.ReadLine(physical);
+        if (status != CTextFileReader::Status::kLine) {
+            return status;
+        }
+        if (physical.empty()) {
+            continue;
+        }
+        tildes += CountTildes(physical);
+        if (gathered.empty() && tildes % 2 == 0) {
+            line = physical;  // the usual case: one physical line, used in place
+            return status;
+        }
+        if (gathered.size() + physical.size() > CTextFileReader::kMaxLineLength) {
+            return CTextFileReader::Status::kError;
+        }
+        gathered.append(physical);
+        if (tildes % 2 == 0) {
+            line = gathered;
+            return status;
+        }
+    }
+}
+
+bool CFaunaCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
+    table.Clear();
+    CCsvTableBuilder builder(table, reader);
+    std::string gathered;
+    std::string_view line;
+    for (;;) {
+        CTextFileReader::Status status;
+        try {
+            status = ReadRecordText(reader, gathered, line);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        switch (status) {
+            case CTextFileReader::Status::kEnd:
+                return true;
+            case CTextFileReader::Status::kError:
+                return false;
+            case CTextFileReader::Status::kLine:
+                break;
+        }
+        SplitLine(line, builder);
+        if (!builder.EndLine()) {
+            return false;
+        }
+    }
+}

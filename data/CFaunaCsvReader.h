@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "data/CRecordTable.h"
+#include "platform/CTextFileReader.h"
+
+// The tilde-quoted dialect of fauna.csv. A logical line is made of physical lines joined
+// without separators until it holds an even number of "~"; empty physical lines are dropped.
+// A field that begins with "~" runs to its closing "~" and may hold commas; every field is
+// trimmed inside and outside its tildes. There are no comment lines. The first logical line
+// gives the column names.
+class CFaunaCsvReader {
+  public:
+    // Reads every logical line of `reader` into `table`, which is cleared first. False when a
+    // read error (or a full table) ended the reading; the rows before it stay. A logical line
+    // still open at the end of the file is lost.
+    static bool Read(CTextFileReader& reader, CRecordTable& table);
+
+    // Gives the next logical line in `line`, using `gathered` for lines that span several
+    // physical lines. kEnd at the end of the file, dropping any unfinished line.
+    static CTextFileReader::Status ReadRecordText(CTextFileReader& reader, std::string& gathered,
+                                                  std::string_view& line);
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+#include "data/CRecordTable.h"
+#include "platform/CTextFileReader.h"
+
+// The plain dialect of monsters.csv: every comma separates, nothing is trimmed, a line whose
+// first character is "#" is a comment, empty lines are skipped and a comma at the very end of
+// a line gives no final empty field. The first line read gives the column names.
+class CMonstersCsvReader {
+  public:
+    // Reads every line of `reader` into `table`, which is cleared first. False when a read
+    // error (or a full table) ended the reading; the rows before it stay.
+    static bool Read(CTextFileReader& reader, CRecordTable& table);
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reads a text file line by line. LF and CR LF end a line and are not part of it; a lone CR
+// stays in the text. A last line without a line end is still given. The end is reported only
+// when no character is left, and a read error is reported as such, never as the end.
+//
+// The bytes come from a file, from memory or from any read function, read in large blocks.
+// A line given by ReadLine stays valid until the next call.
+class CTextFileReader {
+  public:
+    enum class Status { kLine, kEnd, kError };
+
+    // Reads up to `size` bytes into `buffer`; gives how many, 0 at the end, or -1 on an error.
+    using ReadFunction = std::function<std::ptrdiff_t(char* buffer, size_t size)>;
+
+    static constexpr size_t kBlockSize = size_t{1} << 20;
+    // A longer line is treated as a read error: no data file has one, and it bounds the
+    // memory a broken or hostile file can take.
+    static constexpr size_t kMaxLineLength = size_t{64} << 20;
+
+    CTextFileReader() = default;
+    ~CTextFileReader();
+    CTextFileReader(const CTextFileReader&) = delete;
+    CTextFileReader& operator=(const CTextFileReader&) = delete;
+
+    // Opens a regular file (a symbolic link to one will do). False for a missing or unreadable
+    // file, a folder or a device.
+    bool Open(const std::string& path);
+    // Reads `bytes` in place; they must outlive the reading.
+    void OpenMemory(std::string_view bytes);
+    // Reads through `source`; `sizeHint` is the expected size in bytes, 0 when unknown.
+    void OpenSource(ReadFunction source, uint64_t sizeHint = 0);
+    void Close();
+
+    bool IsOpen() const { return m_open; }
+    // The size of the input as known at opening (the file's size), 0 when unknown.
+    uint64_t SizeHint() const { return m_sizeHint; }
+    // Bytes of the input taken by the lines given so far.
+    uint64_t BytesConsumed() const { return m_bytesBefore + m_pos; }
+
+    Status ReadLine(std::string_view& line);
+
+  private:
+    void Reset();
+    // Keeps the unread bytes and reads the next block behind them. False on a read error.
+    bool Refill();
+
+    bool m_open = false;
+    int m_fd = -1;
+    ReadFunction m_source;
+    uint64_t m_sizeHint = 0;
+
+    std::vector<char> m_buffer;
+    const char* m_data = nullptr;  // the bytes at hand: m_buffer, or the memory being read
+    size_t m_pos = 0;              // next unread byte of m_data
+    size_t m_len = 0;              // bytes at hand
+    uint64_t m_bytesBefore = 0;    // input bytes that came before m_data[0]
+    bool m_atEnd = false;          // the source has nothing more
+    bool m_failed = false;
+};

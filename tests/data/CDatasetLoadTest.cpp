@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/CDataset.h"
+
+namespace {
+
+const std::string kDataDir = GRIMLORE_TEST_DATA_DIR;
+
+std::vector<std::string> Names(const CDataset::RecordList* list) {
+    std::vector<std::string> names;
+    if (list != nullptr) {
+        for (const CreatureRecord* record : *list) {
+            names.emplace_back(record->Find("name").value_or("(none)"));
+        }
+    }
+    return names;
+}
+
+class CDatasetLoad : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/grimlore-dataset-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        m_temp = name;
+        std::filesystem::create_directory(m_temp + "/registry");
+        ::setenv("GRIMLORE_REGISTRY_DIR", (m_temp + "/registry").c_str(), 1);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(m_temp);
+        ::unsetenv("GRIMLORE_REGISTRY_DIR");
+    }
+
+    // A dataset whose data folder is `folder`, loaded from there.
+    static void PointAt(CDataset& dataset, const std::string& folder) {
+        dataset.m_faunaPath = folder + "/fauna.csv";
+        dataset.m_monstersPath = folder + "/monsters.csv";
+        dataset.Load();
+    }
+
+    static void Write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    std::string m_temp;
+};
+
+TEST_F(CDatasetLoad, BothFilesAndTheirIndexes) {
+    const std::string folder = kDataDir + "/dataset_basic";
+    CDataset dataset((folder + "/grimlore").c_str());
+    PointAt(dataset, folder);
+
+    ASSERT_EQ(dataset.m_faunaRecords.Size(), 6u);
+    EXPECT_EQ(dataset.m_faunaRecords[0].Find("name"), "Gribble, Lesser");
+    EXPECT_EQ(dataset.m_faunaRecords[2].Find("name"), "Wightof the Marsh");
+    EXPECT_FALSE(dataset.m_faunaRecords[4].Find("type").has_value());  // the short row "5"
+    EXPECT_EQ(dataset.FaunaColumns(),
+              (std::vector<std::string>{"faunaid", "type", "name", "level"}));
+
+    // Types merge by upper case and keep the first spelling; an empty type is a type.
+    EXPECT_EQ(dataset.m_typeIndex.size(), 3u);
+    EXPECT_EQ(dataset.m_typeNames.size(), 3u);
+    EXPECT_EQ(dataset.m_typeNames.at("GRIBBLE"), "Gribble");
+    EXPECT_EQ(dataset.m_typeNames.at(""), "");
+    EXPECT_EQ(Names(dataset.RecordsOfType("gRiBbLe")),
+              (std::vector<std::string>{"Gribble, Lesser", "Gribble Lord", "Gribble Pup"}));
+    EXPECT_EQ(Names(dataset.RecordsOfType("")), std::vector<std::string>{"Nameless"});
+    EXPECT_EQ(dataset.RecordsOfType("Orphan"), nullptr);
+
+    // The comment row is skipped; a repeated id finds the later row and both rows stay.
+    ASSERT_EQ(dataset.m_monsterRecords.Size(), 4u);
+    const CreatureRecord* gribble = dataset.FindMonster("1");
+    ASSERT_NE(gribble, nullptr);
+    EXPECT_EQ(gribble->Find("Level"), "6");
+    EXPECT_EQ(dataset.m_monsterRecords[0].Find("Level"), "5");
+    EXPECT_EQ(dataset.FindMonster("3"), nullptr);
+    EXPECT_EQ(dataset.FindMonster(" 1"), nullptr);
+    EXPECT_EQ(dataset.FindMonster("2")->Find("Slashing"), "1.25");
+}
+
+TEST_F(CDatasetLoad, MissingMonstersFileLeavesTheFauna) {
+    const std::string folder = kDataDir + "/dataset_fauna_only";
+    CDataset dataset((folder + "/grimlore").c_str());
+    PointAt(dataset, folder);
+    EXPECT_EQ(dataset.m_faunaRecords.Size(), 1u);
+    EXPECT_EQ(dataset.m_typeIndex.size(), 1u);
+    EXPECT_TRUE(dataset.m_monsterRecords.Empty());
+    EXPECT_TRUE(dataset.MonsterColumns().empty());
+    EXPECT_EQ(dataset.FindMonster("1"), nullptr);
+}
+
+TEST_F(CDatasetLoad, UnreadableDataFilesGiveAnEmptyDataset) {
+    // No files at all, then folders where the files should be.
+    CDataset dataset((m_temp + "/grimlore").c_str());
+    PointAt(dataset, m_temp);
+    EXPECT_TRUE(dataset.m_faunaRecords.Empty());
+    std::filesystem::create_directory(m_temp + "/fauna.csv");
+    std::filesystem::create_directory(m_temp + "/monsters.csv");
+    PointAt(dataset, m_temp);
+    EXPECT_TRUE(dataset.m_faunaRecords.Empty());
+    EXPECT_TRUE(dataset.m_monsterRecords.Empty());
+    EXPECT_TRUE(dataset.m_typeIndex.empty());
+    EXPECT_TRUE(dataset.m_typeNames.empty());
+}
+
+TEST_F(CDatasetLoad, ReloadReplacesRecordsAndIndexes) {
+    CDataset dataset((m_temp + "/grimlore").c_str());
+    Write(m_temp + "/fauna.csv", "faunaid,type,name\n1,Gribble,Old\n");
+    Write(m_temp + "/monsters.csv", "faunaid,Level\n1,5\n");
+    PointAt(dataset, m_temp);
+    ASSERT_NE(dataset.FindMonster("1"), nullptr);
+
+    Write(m_temp + "/fauna.csv", "faunaid,type,name\n2,Wight,New\n");
+    Write(m_temp + "/monsters.csv", "faunaid,Level\n2,9\n");
+    dataset.Load();
+    EXPECT_EQ(dataset.FindMonster("1"), nullptr);
+    EXPECT_EQ(dataset.FindMonster("2")->Find("Level"), "9");
+    EXPECT_EQ(dataset.RecordsOfType("gribble"), nullptr);
+    EXPECT_EQ(Names(dataset.RecordsOfType("WIGHT")), std::vector<std::string>{"New"});
+    EXPECT_EQ(dataset.m_typeNames.size(), 1u);
+}
+
+TEST_F(CDatasetLoad, EveryFaunaidColumnFilesTheRow) {
+    // With the id column named twice, the row is filed under both texts while its record
+    // shows the later one.
+    CDataset dataset((m_temp + "/grimlore").c_str());
+    Write(m_temp + "/monsters.csv", "faunaid,Level,faunaid\n1,5,2\n3,6\n");
+    PointAt(dataset, m_temp);
+    ASSERT_EQ(dataset.m_monsterRecords.Size(), 2u);
+    EXPECT_EQ(dataset.FindMonster("1"), &dataset.m_monsterRecords[0]);
+    EXPECT_EQ(dataset.FindMonster("2"), &dataset.m_monsterRecords[0]);
+    EXPECT_EQ(dataset.m_monsterRecords[0].Find("faunaid"), "2");
+    EXPECT_EQ(dataset.FindMonster("3"), &dataset.m_monsterRecords[1]);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "data/CFaunaCsvReader.h"
+#include "tests/data/CsvReadTestSupport.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+struct FieldCase {
+    std::string line;  // one data line under the header "f"
+    std::vector<std::string> fields;
+};
+
+const std::vector<FieldCase> kFieldCases = {
+    {"~Gribble, Lesser~", {"Gribble, Lesser"}},
+    {"  ~ a ~", {"a"}},
+    {"~a~~b~", {"a~~b"}},
+    {"~~", {""}},
+    {"ab~~c", {"ab~~c"}},
+    {"~a,b~x", {"a,b~"}},
+    // A blank after the closing tilde defeats the closing test: the field runs on.
+    {"~abc~ ,x,~d~", {"abc~ ,x,~d"}},
+    // No later tilde: the field runs to the end of the line.
+    {"x~,~y,z", {"x~", "y,"}},
+    {" \ta\v ,\fb\r", {"a", "b"}},
+    {"1,~ two , three ~,4", {"1", "two , three", "4"}},
+    {"~~,~~", {"", ""}},
+    {"a,b,", {"a", "b"}},
+    {",", {""}},
+    {"~x~y~,z~", {"x~y", "z~"}},
+};
+
+TEST(CFaunaCsvReader, FieldSplitting) {
+    for (const FieldCase& c : kFieldCases) {
+        SCOPED_TRACE(c.line);
+        const ReadOutcome outcome = ReadText<CFaunaCsvReader>("f,g,h\n" + c.line + "\n");
+        ASSERT_EQ(outcome.rows.size(), 1u);
+        EXPECT_EQ(outcome.rows[0], c.fields);
+    }
+}
+
+struct FileCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> columns;
+    Rows rows;
+};
+
+const std::vector<FileCase> kFileCases = {
+    {"empty file", "", {}, {}},
+    {"only empty lines", "\n\r\n\n", {}, {}},
+    {"header only, trimmed", " faunaid , type \r\n", {"faunaid", "type"}, {}},
+    {"# is data", "a,b\n#x,1\n", {"a", "b"}, {{"#x", "1"}}},
+    {"# line as header", "#x,1\n2,3\n", {"#x", "1"}, {{"2", "3"}}},
+    {"physical lines joined without separators",
+     "a,b,c\n7,~first part\nsecond part~,9\n",
+     {"a", "b", "c"},
+     {{"7", "first partsecond part", "9"}}},
+    {"empty lines inside a quoted field are dropped",
+     "a,b,c\n7,~first part\n\n\r\nsecond part~,9\r\n8,x\n",
+     {"a", "b", "c"},
+     {{"7", "first partsecond part", "9"}, {"8", "x"}}},
+    {"a quoted header name over two lines",
+     "~fauna\nid~,type\n1,x\n",
+     {"faunaid", "type"},
+     {{"1", "x"}}},
+    {"a stray tilde swallows lines until the count is even",
+     "a,b\n1,x~y\n2,z\n3,w~\n4,v\n",
+     {"a", "b"},
+     {{"1", "x~y2"}, {"4", "v"}}},
+    {"a tilde never closed loses its line only",
+     "a,b\n1,x\n2,~open\n3,y\n",
+     {"a", "b"},
+     {{"1", "x"}}},
+    {"a header never closed loses everything", "~a,b\n1,2\n", {}, {}},
+    {"lone CR is white space at the ends, text inside",
+     "a,b\n\rx\ry\r,2\r\n",
+     {"a", "b"},
+     {{"x\ry", "2"}}},
+    {"short rows and fields past the header", "a,b\n1\n1,2,3\n", {"a", "b"}, {{"1"}, {"1", "2"}}},
+    {"last line without line end", "a\n1", {"a"}, {{"1"}}},
+};
+
+TEST(CFaunaCsvReader, LogicalLines) {
+    for (const FileCase& c : kFileCases) {
+        SCOPED_TRACE(c.name);
+        const ReadOutcome outcome = ReadText<CFaunaCsvReader>(c.text);
+        EXPECT_EQ(outcome.columns, c.columns);
+        EXPECT_EQ(outcome.rows, c.rows);
+        EXPECT_TRUE(outcome.complete);
+    }
+}
+
+TEST(CFaunaCsvReader, ReadErrorKeepsTheRowsBeforeIt) {
+    // The error comes while a quoted field is open across lines.
+    CTextFileReader input;
+    input.OpenSource(FailingAfter("faunaid,name\n1,~Gribble~\n2,~Half\nopen"));
+    const ReadOutcome outcome = ReadWith<CFaunaCsvReader>(input);
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_EQ(outcome.rows, (Rows{{"1", "Gribble"}}));
+}
+
+TEST(CFaunaCsvReader, LookupByColumnAfterLongFile) {
+    std::string text = "faunaid,type,name\n";
+    for (int i = 0; i < 3000; ++i) {
+        text += std::to_string(i) + ", Beast ,~Gribble, No. " + std::to_string(i) + "~\n";
+    }
+    CRecordTable table;
+    CTextFileReader input;
+    input.OpenMemory(text);
+    ASSERT_TRUE(CFaunaCsvReader::Read(input, table));
+    ASSERT_EQ(table.Size(), 3000u);
+    EXPECT_EQ(table[2999].Find("name"), "Gribble, No. 2999");
+    EXPECT_EQ(table[2999].Find("type"), "Beast");
+    EXPECT_FALSE(table[0].Find("Name").has_value());
+}
+
+}  // namespace

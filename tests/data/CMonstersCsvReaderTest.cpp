@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "data/CMonstersCsvReader.h"
+#include "tests/data/CsvReadTestSupport.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+struct PlainCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> columns;
+    Rows rows;
+};
+
+const std::vector<PlainCase> kPlainCases = {
+    {"empty file", "", {}, {}},
+    {"header only", "faunaid,Type\r\n", {"faunaid", "Type"}, {}},
+    {"trailing comma gives no final field",
+     "a,b,c,d\n12,,Gribble,\n",
+     {"a", "b", "c", "d"},
+     {{"12", "", "Gribble"}}},
+    {"leading comma gives an empty first field", "a,b\n,x\n", {"a", "b"}, {{"", "x"}}},
+    {"nothing is trimmed", "a, b\n 40,\t7 \n", {"a", " b"}, {{" 40", "\t7 "}}},
+    {"comment and empty lines are skipped, before the header too",
+     "#note\n\na,b\n#comment\n\r\n1,2\n",
+     {"a", "b"},
+     {{"1", "2"}}},
+    {"a blank before # makes data", "a\n #x\n", {"a"}, {{" #x"}}},
+    {"tildes and quotes mean nothing", "a,b\n~x,y~,\"q\"\n", {"a", "b"}, {{"~x", "y~"}}},
+    {"lone CR stays, CR LF ends the line", "a,b\r\n1\r2,3\r\n", {"a", "b"}, {{"1\r2", "3"}}},
+    {"fields past the header are ignored", "a,b\n1,2,3,4\n", {"a", "b"}, {{"1", "2"}}},
+    {"short rows and a lone comma", "a,b,c\n1\n,\n", {"a", "b", "c"}, {{"1"}, {""}}},
+    {"last line without line end", "a\n1\n2", {"a"}, {{"1"}, {"2"}}},
+};
+
+TEST(CMonstersCsvReader, PlainDialect) {
+    for (const PlainCase& c : kPlainCases) {
+        SCOPED_TRACE(c.name);
+        const ReadOutcome outcome = ReadText<CMonstersCsvReader>(c.text);
+        EXPECT_EQ(outcome.columns, c.columns);
+        EXPECT_EQ(outcome.rows, c.rows);
+        EXPECT_TRUE(outcome.complete);
+    }
+}
+
+TEST(CMonstersCsvReader, ReadErrorKeepsTheRowsBeforeIt) {
+    CTextFileReader input;
+    input.OpenSource(FailingAfter("faunaid,Level\n1,5\n2,6\n3,"));
+    const ReadOutcome outcome = ReadWith<CMonstersCsvReader>(input);
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_EQ(outcome.rows, (Rows{{"1", "5"}, {"2", "6"}}));
+}
+
+TEST(CMonstersCsvReader, RereadingReplacesEverything) {
+    CRecordTable table;
+    CTextFileReader input;
+    input.OpenMemory("a,b\n1,2\n");
+    ASSERT_TRUE(CMonstersCsvReader::Read(input, table));
+    input.OpenMemory("c\n3\n4\n");
+    ASSERT_TRUE(CMonstersCsvReader::Read(input, table));
+    ASSERT_EQ(table.Size(), 2u);
+    EXPECT_EQ(table.Columns().Names(), std::vector<std::string>{"c"});
+    EXPECT_EQ(table[1].Find("c"), "4");
+    EXPECT_FALSE(table[0].Find("a").has_value());
+}
+
+TEST(CMonstersCsvReader, ManyRowsStayIntact) {
+    // Enough rows to pass the point where the table reserves room for the rest of the file.
+    std::string text = "faunaid,Name\n";
+    for (int i = 0; i < 5000; ++i) {
+        text += std::to_string(i) + ",name" + std::to_string(i * 7) + "\n";
+    }
+    CRecordTable table;
+    CTextFileReader input;
+    input.OpenMemory(text);
+    ASSERT_TRUE(CMonstersCsvReader::Read(input, table));
+    ASSERT_EQ(table.Size(), 5000u);
+    EXPECT_EQ(table[4321].Find("faunaid"), "4321");
+    EXPECT_EQ(table[4321].Find("Name"), "name30247");
+}
+
+}  // namespace
