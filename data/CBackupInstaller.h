@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 enum class RestoreKind { Revert, Original };
@@ -8,11 +9,15 @@ enum class RestoreKind { Revert, Original };
 // backup "<file>.last". Talks to the user through the message-box service and to the disk
 // through the file-operations service (platform/).
 class CBackupInstaller {
-public:
+  public:
     // Moves `dataFile` to "<dataFile>.last" and `downloadPath` to `dataFile`, asking the user
     // when the backup cannot be made. True when `dataFile` now holds the download.
     static bool Install(const std::string& dataFile, const std::string& downloadPath);
     // Copies "<dataFile>.last" (Revert) or "<dataFile>.original" (Original) over `dataFile`,
     // reporting a failure. True when `dataFile` was replaced.
     static bool Restore(const std::string& dataFile, RestoreKind kind);
+
+    // The reason shown for a failed copy: the system's text without its closing line break,
+    // or "Unknown" when the system has none.
+    static std::string ReasonText(const std::optional<std::string>& systemMessage);
 };

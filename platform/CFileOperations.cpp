@@ -1,0 +1,189 @@
+#include "platform/CFileOperations.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+CFileOperations* g_current = nullptr;
+
+// Closes a descriptor on every way out, keeping errno as the failure left it.
+class CDescriptor {
+  public:
+    explicit CDescriptor(int fd) : m_fd(fd) {}
+    ~CDescriptor() { Close(); }
+    CDescriptor(const CDescriptor&) = delete;
+    CDescriptor& operator=(const CDescriptor&) = delete;
+
+    int Get() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+    // Closes now and reports whether the close succeeded.
+    bool Close() {
+        if (m_fd < 0) {
+            return true;
+        }
+        const int saved = errno;
+        const bool closed = ::close(m_fd) == 0;
+        if (closed) {
+            errno = saved;
+        }
+        m_fd = -1;
+        return closed;
+    }
+
+  private:
+    int m_fd;
+};
+
+// The folder part of `path` with its final "/", or nothing for a bare name.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool CopyContents(int in, int out) {
+    std::vector<char> buffer(size_t{1} << 16);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        if (!WriteAll(out, buffer.data(), static_cast<size_t>(got))) {
+            return false;
+        }
+    }
+}
+
+// Makes a rename in `folder` durable. A failure changes nothing the caller could act on.
+void SyncFolder(const std::string& folder) {
+    CDescriptor dir(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.IsOpen()) {
+        ::fsync(dir.Get());
+    }
+}
+
+}  // namespace
+
+CFileOperations& CFileOperations::Current() {
+    static CFileOperations real;
+    return g_current != nullptr ? *g_current : real;
+}
+
+CFileOperations* CFileOperations::SetCurrent(CFileOperations* operations) {
+    CFileOperations* previous = g_current;
+    g_current = operations;
+    return previous;
+}
+
+bool CFileOperations::Fail() {
+    m_lastError = errno;
+    return false;
+}
+
+bool CFileOperations::Remove(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || Fail();
+}
+
+bool CFileOperations::Rename(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+        return RenameByLink(from, to);
+    }
+    return Fail();
+}
+
+bool CFileOperations::RenameByLink(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return Fail();
+    }
+    if (::unlink(from.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(to.c_str());  // back to the one name it had
+        errno = error;
+        return Fail();
+    }
+    return true;
+}
+
+bool CFileOperations::Replace(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 || Fail();
+}
+
+bool CFileOperations::Copy(const std::string& from, const std::string& to) {
+    // Non-blocking, so that a pipe without a writer is refused below instead of waited on.
+    CDescriptor in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!in.IsOpen()) {
+        return Fail();
+    }
+    struct stat info {};
+    if (::fstat(in.Get(), &info) != 0) {
+        return Fail();
+    }
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return Fail();
+    }
+
+    const std::string folder = FolderOf(to);
+    std::string pattern = folder + ".grimlore-copy-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    CDescriptor out(::mkostemp(name.data(), O_CLOEXEC));
+    if (!out.IsOpen()) {
+        return Fail();
+    }
+    const std::string passing(name.data());
+    const bool written = CopyContents(in.Get(), out.Get()) &&
+                         ::fchmod(out.Get(), info.st_mode & 0777) == 0 && ::fsync(out.Get()) == 0 &&
+                         out.Close() && ::rename(passing.c_str(), to.c_str()) == 0;
+    if (!written) {
+        const int error = errno;
+        out.Close();
+        ::unlink(passing.c_str());
+        errno = error;
+        return Fail();
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+std::optional<std::string> CFileOperations::SystemMessage(int error) const {
+    // glibc makes up "Unknown error N" for numbers it has no text for; those have no entry.
+    if (::strerrordesc_np(error) == nullptr) {
+        return std::nullopt;
+    }
+    char buffer[256];
+    std::string text = ::strerror_r(error, buffer, sizeof buffer);
+    text += "\r\n";
+    return text;
+}

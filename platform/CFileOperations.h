@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Deleting, renaming and copying files, and the system's texts for error numbers.
+//
+// The program reaches the disk through Current(): the real operations unless a test has
+// installed a replacement (a subclass that fails at a chosen step). Each operation reports
+// success or failure; after a failure LastError() gives the error number (errno) behind it.
+// Paths are byte strings and may hold any bytes but NUL.
+class CFileOperations {
+  public:
+    CFileOperations() = default;
+    virtual ~CFileOperations() = default;
+    CFileOperations(const CFileOperations&) = delete;
+    CFileOperations& operator=(const CFileOperations&) = delete;
+
+    // The instance the program uses.
+    static CFileOperations& Current();
+    // Installs `operations` (null restores the real one); gives the one it replaces, null when
+    // that was the real one.
+    static CFileOperations* SetCurrent(CFileOperations* operations);
+
+    // Deletes a file (not a folder).
+    virtual bool Remove(const std::string& path);
+    // Gives `from` the name `to`; fails when something named `to` already exists.
+    virtual bool Rename(const std::string& from, const std::string& to);
+    // Gives `from` the name `to`, replacing a file of that name in one step: `to` names either
+    // the old file or `from`, never nothing.
+    virtual bool Replace(const std::string& from, const std::string& to);
+    // Copies the file `from` to `to`, replacing `to` if it exists. The copy is written beside
+    // `to` under a passing name and put in place only once it is complete and on disk, so a
+    // failed copy leaves `to` as it was.
+    virtual bool Copy(const std::string& from, const std::string& to);
+
+    // The error number of the last failed operation, 0 before any failure.
+    int LastError() const { return m_lastError; }
+
+    // The system's text for an error number, ending with "\r\n" like every entry of the
+    // system's message table; nothing when the system has no text for it.
+    virtual std::optional<std::string> SystemMessage(int error) const;
+
+  protected:
+    // Records errno as the last error and gives false, for the failure paths.
+    bool Fail();
+    void SetLastError(int error) { m_lastError = error; }
+    // Rename without replacing, for file systems that cannot refuse to replace in one step:
+    // a second hard link, then the old name removed.
+    bool RenameByLink(const std::string& from, const std::string& to);
+
+  private:
+    int m_lastError = 0;
+};

@@ -1,0 +1,447 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/CBackupInstaller.h"
+#include "data/CDataset.h"
+#include "platform/CFileOperations.h"
+#include "platform/CMessageBoxService.h"
+#include "tests/platform/CTemporaryFolder.h"
+
+namespace {
+
+using Names = std::set<std::string>;
+using Box = std::pair<std::string, unsigned>;
+using Shown = std::vector<Box>;
+
+// The real file operations, except that chosen ones fail with a chosen error number, as a
+// locked, read-only or vanished file would make them fail.
+class CFaultyFileOperations : public CFileOperations {
+  public:
+    enum class Step { Remove, Rename, Replace, Copy };
+
+    // Makes `step` fail whenever its first path is `path`.
+    void FailOn(Step step, const std::string& path, int error) { m_faults[{step, path}] = error; }
+    // Makes SystemMessage give `text` for every number.
+    void SetSystemMessage(std::optional<std::string> text) { m_systemMessage = std::move(text); }
+
+    bool Remove(const std::string& path) override {
+        return !Faulty(Step::Remove, path) && CFileOperations::Remove(path);
+    }
+    bool Rename(const std::string& from, const std::string& to) override {
+        return !Faulty(Step::Rename, from) && CFileOperations::Rename(from, to);
+    }
+    bool Replace(const std::string& from, const std::string& to) override {
+        return !Faulty(Step::Replace, from) && CFileOperations::Replace(from, to);
+    }
+    bool Copy(const std::string& from, const std::string& to) override {
+        return !Faulty(Step::Copy, from) && CFileOperations::Copy(from, to);
+    }
+    std::optional<std::string> SystemMessage(int error) const override {
+        return m_systemMessage.has_value() ? *m_systemMessage
+                                           : CFileOperations::SystemMessage(error);
+    }
+
+  private:
+    bool Faulty(Step step, const std::string& path) {
+        const auto fault = m_faults.find({step, path});
+        if (fault == m_faults.end()) {
+            return false;
+        }
+        SetLastError(fault->second);
+        return true;
+    }
+
+    std::map<std::pair<Step, std::string>, int> m_faults;
+    std::optional<std::optional<std::string>> m_systemMessage;
+};
+using Step = CFaultyFileOperations::Step;
+
+// Answers Yes/No boxes from a script (No once it runs out) and keeps every text shown.
+class CScriptedMessageBox : public IMessageBoxHandler {
+  public:
+    int Show(const std::string& text, unsigned type) override {
+        m_shown.push_back({text, type});
+        if (type != MB_YESNO) {
+            return IDOK;
+        }
+        if (m_answers.empty()) {
+            return IDNO;
+        }
+        const int answer = m_answers.front();
+        m_answers.erase(m_answers.begin());
+        return answer;
+    }
+
+    std::vector<int> m_answers;
+    std::vector<std::pair<std::string, unsigned>> m_shown;  // text and buttons
+};
+
+std::string BackupWarning(const std::string& file, const std::string& download) {
+    const std::string last = file + ".last";
+    return "Unable to rename the file \"" + file + "\" to \"" + last +
+           "\".  If you already had\na backup file of \"" + last +
+           "\", then it might be read only.\n\nContinuing will mean that the backup file \"" +
+           last +
+           "\" may not be created\nor it might not contain your last data set.  It also will "
+           "cause your current data set\nto be overwritten without being backed up -- this "
+           "will affect the performance\nof the \"Revert\" function.\n\nNot continuing will "
+           "mean your data file will not be updated with the data set\ncontained in the file \"" +
+           download + "\".  However, the file \"" + download +
+           "\" will be\nleft in the program directory.\n\nDo you wish to continue?";
+}
+
+std::string InstallFailure(const std::string& file, const std::string& download) {
+    return "Unable to rename the file \"" + download + "\" to \"" + file +
+           "\".  Your data file of \"" + file +
+           "\",\nmay be read only.  Your data file will not be updated with the data "
+           "contained in the file\n\"" +
+           download + "\".  However, the file \"" + download +
+           "\" will be left in the program directory.";
+}
+
+std::string CopyFailure(const std::string& source, const std::string& file,
+                        const std::string& reason, const std::string& function) {
+    return "Unable to copy the file \"" + source + "\" to \"" + file + "\".\n\nThe reason is: \"" +
+           reason + "\"\n\nThe \"" + function + "\" function has failed.";
+}
+
+// A data folder whose own name holds format directives and odd bytes, with the message box
+// and the file operations replaced for the length of a test.
+class CBackupInstallerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_root.MakeFolder(kFolderName);
+        m_previousBox = CMessageBoxService::SetHandler(&m_box);
+        m_previousFiles = CFileOperations::SetCurrent(&m_files);
+    }
+    void TearDown() override {
+        CFileOperations::SetCurrent(m_previousFiles);
+        CMessageBoxService::SetHandler(m_previousBox);
+    }
+
+    std::string Path(const std::string& name) const { return m_root / (kFolderName + "/" + name); }
+    std::optional<std::string> Read(const std::string& name) const {
+        return m_root.Read(kFolderName + "/" + name);
+    }
+    void Write(const std::string& name, const std::string& bytes) const {
+        m_root.Write(kFolderName + "/" + name, bytes);
+    }
+    Names Files() const { return m_root.Names(kFolderName); }
+    bool Install() { return CBackupInstaller::Install(Path("monsters.csv"), Path("download.dat")); }
+    // The boxes that installing download.dat as monsters.csv may show.
+    Box Warning() const {
+        return {BackupWarning(Path("monsters.csv"), Path("download.dat")), MB_YESNO};
+    }
+    Box Failure() const {
+        return {InstallFailure(Path("monsters.csv"), Path("download.dat")), MB_OK};
+    }
+    Box CopyFailed(const std::string& source, const std::string& file, const std::string& reason,
+                   const std::string& function) const {
+        return {CopyFailure(Path(source), Path(file), reason, function), MB_OK};
+    }
+
+    static inline const std::string kFolderName = "data %s%n \xe9\x01";
+    CTemporaryFolder m_root;
+    CScriptedMessageBox m_box;
+    CFaultyFileOperations m_files;
+    IMessageBoxHandler* m_previousBox = nullptr;
+    CFileOperations* m_previousFiles = nullptr;
+};
+
+TEST_F(CBackupInstallerTest, FirstInstallKeepsTheOldFileAsLast) {
+    Write("monsters.csv", "old");
+    Write("download.dat", "new");
+    EXPECT_TRUE(Install());
+    EXPECT_EQ(Read("monsters.csv"), "new");
+    EXPECT_EQ(Read("monsters.csv.last"), "old");
+    EXPECT_EQ(Files(), (Names{"monsters.csv", "monsters.csv.last"}));
+    EXPECT_TRUE(m_box.m_shown.empty());
+}
+
+TEST_F(CBackupInstallerTest, InstallReplacesAnOlderLastAndLeavesTheOtherFiles) {
+    Write("monsters.csv", "old");
+    Write("monsters.csv.last", "older");
+    Write("monsters.csv.original", "delivered");
+    Write("fauna.csv", "fauna");
+    Write("download.dat", "new");
+    EXPECT_TRUE(Install());
+    EXPECT_EQ(Read("monsters.csv"), "new");
+    EXPECT_EQ(Read("monsters.csv.last"), "old");
+    EXPECT_EQ(Read("monsters.csv.original"), "delivered");
+    EXPECT_EQ(Read("fauna.csv"), "fauna");
+    EXPECT_EQ(Read("download.dat"), std::nullopt);
+    EXPECT_TRUE(m_box.m_shown.empty());
+}
+
+TEST_F(CBackupInstallerTest, FailedBackupAsksAndNoLeavesEverything) {
+    Write("monsters.csv", "old");
+    Write("monsters.csv.last", "older");
+    Write("download.dat", "new");
+    m_files.FailOn(Step::Remove, Path("monsters.csv.last"), EACCES);  // the real rename then fails
+    m_box.m_answers = {IDNO};
+    EXPECT_FALSE(Install());
+    EXPECT_EQ(m_box.m_shown, Shown{Warning()});
+    EXPECT_EQ(Read("monsters.csv"), "old");
+    EXPECT_EQ(Read("monsters.csv.last"), "older");
+    EXPECT_EQ(Read("download.dat"), "new");
+}
+
+TEST_F(CBackupInstallerTest, FailedBackupAndYesInstallsWithoutBackup) {
+    Write("monsters.csv", "old");
+    Write("monsters.csv.last", "older");
+    Write("download.dat", "new");
+    m_files.FailOn(Step::Rename, Path("monsters.csv"), EACCES);
+    m_box.m_answers = {IDYES};
+    EXPECT_TRUE(Install());
+    EXPECT_EQ(m_box.m_shown, Shown{Warning()});
+    EXPECT_EQ(Read("monsters.csv"), "new");
+    EXPECT_EQ(Read("monsters.csv.last"), std::nullopt);  // deleted before the failed rename
+    EXPECT_EQ(Read("download.dat"), std::nullopt);
+}
+
+TEST_F(CBackupInstallerTest, MissingDataFileAsksFirstThenInstallsOnYesOnly) {
+    Write("download.dat", "new");
+    EXPECT_FALSE(Install());  // No
+    EXPECT_EQ(m_box.m_shown, Shown{Warning()});
+    EXPECT_EQ(Files(), Names{"download.dat"});
+
+    m_box.m_answers = {IDYES};
+    EXPECT_TRUE(Install());
+    EXPECT_EQ(m_box.m_shown.size(), 2u);
+    EXPECT_EQ(Files(), Names{"monsters.csv"});
+    EXPECT_EQ(Read("monsters.csv"), "new");
+}
+
+TEST_F(CBackupInstallerTest, FailedFinalRenameReportsAndKeepsTheDownload) {
+    Write("monsters.csv", "old");
+    Write("download.dat", "new");
+    m_files.FailOn(Step::Replace, Path("download.dat"), EACCES);
+    EXPECT_FALSE(Install());
+    EXPECT_EQ(m_box.m_shown, Shown{Failure()});
+    EXPECT_EQ(Read("monsters.csv"), std::nullopt);
+    EXPECT_EQ(Read("monsters.csv.last"), "old");
+    EXPECT_EQ(Read("download.dat"), "new");
+}
+
+TEST_F(CBackupInstallerTest, FailedFinalRenameAfterYesKeepsTheDataFile) {
+    // Without a backup the data file is the only copy of the current data: it must survive a
+    // download that cannot be moved into its place.
+    Write("monsters.csv", "old");
+    Write("download.dat", "new");
+    m_files.FailOn(Step::Rename, Path("monsters.csv"), EACCES);
+    m_files.FailOn(Step::Replace, Path("download.dat"), EACCES);
+    m_box.m_answers = {IDYES};
+    EXPECT_FALSE(Install());
+    EXPECT_EQ(m_box.m_shown, (Shown{Warning(), Failure()}));
+    EXPECT_EQ(Read("monsters.csv"), "old");
+    EXPECT_EQ(Read("download.dat"), "new");
+}
+
+TEST_F(CBackupInstallerTest, RestoreCopiesTheKeptFileOverTheDataFile) {
+    for (RestoreKind kind : {RestoreKind::Revert, RestoreKind::Original}) {
+        SCOPED_TRACE(kind == RestoreKind::Revert ? "Revert" : "Original");
+        Write("monsters.csv", "current");
+        Write("monsters.csv.last", "previous");
+        Write("monsters.csv.original", "delivered");
+        Write("download.dat", "download");
+        EXPECT_TRUE(CBackupInstaller::Restore(Path("monsters.csv"), kind));
+        EXPECT_EQ(Read("monsters.csv"), kind == RestoreKind::Revert ? "previous" : "delivered");
+        EXPECT_EQ(Read("monsters.csv.last"), "previous");
+        EXPECT_EQ(Read("monsters.csv.original"), "delivered");
+        EXPECT_EQ(Read("download.dat"), "download");
+        EXPECT_EQ(Files().size(), 4u);
+    }
+    EXPECT_TRUE(m_box.m_shown.empty());
+}
+
+TEST_F(CBackupInstallerTest, RevertWithoutLastGivesTheSystemReason) {
+    Write("fauna.csv", "current");
+    EXPECT_FALSE(CBackupInstaller::Restore(Path("fauna.csv"), RestoreKind::Revert));
+    EXPECT_EQ(m_box.m_shown, Shown{CopyFailed("fauna.csv.last", "fauna.csv",
+                                              "No such file or directory", "Revert")});
+    EXPECT_EQ(Files(), Names{"fauna.csv"});
+    EXPECT_EQ(Read("fauna.csv"), "current");
+}
+
+TEST_F(CBackupInstallerTest, FailedOriginalShowsTheReasonLiterally) {
+    Write("fauna.csv", "current");
+    Write("fauna.csv.original", "delivered");
+    m_files.FailOn(Step::Copy, Path("fauna.csv.original"), EIO);
+    m_files.SetSystemMessage("Disk %s at 100%n full\r\n");
+    EXPECT_FALSE(CBackupInstaller::Restore(Path("fauna.csv"), RestoreKind::Original));
+    EXPECT_EQ(m_box.m_shown, Shown{CopyFailed("fauna.csv.original", "fauna.csv",
+                                              "Disk %s at 100%n full", "Original")});
+    EXPECT_EQ(Read("fauna.csv"), "current");
+}
+
+TEST_F(CBackupInstallerTest, ErrorWithoutSystemTextIsUnknown) {
+    Write("fauna.csv", "current");
+    Write("fauna.csv.last", "previous");
+    m_files.FailOn(Step::Copy, Path("fauna.csv.last"), 99999);  // the real table has no entry
+    EXPECT_FALSE(CBackupInstaller::Restore(Path("fauna.csv"), RestoreKind::Revert));
+    EXPECT_EQ(m_box.m_shown, Shown{CopyFailed("fauna.csv.last", "fauna.csv", "Unknown", "Revert")});
+}
+
+TEST(CBackupInstaller, ReasonTextDropsOnlyTheClosingLineBreak) {
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {"Access is denied.\r\n", "Access is denied."},
+        {"two\r\nlines\r\n", "two\r\nlines"},
+        {"bare line feed\n", "bare line feed"},
+        {"no line break", "no line break"},
+        {"\r\n", ""},
+        {"\r", "\r"},
+        {"", "Unknown"},
+        {std::nullopt, "Unknown"},
+    };
+    for (const auto& [message, reason] : cases) {
+        EXPECT_EQ(CBackupInstaller::ReasonText(message), reason) << message.value_or("(none)");
+    }
+}
+
+// ---- Through the dataset: the ready flag, the reload and the callback ----
+
+void CountCall(void* context) {
+    ++*static_cast<int*>(context);
+}
+
+const char kMonsters[] = "faunaid,Type,Level\n1,Gribble,5\n";
+const char kMonstersNew[] = "faunaid,Type,Level\n1,Gribble,5\n2,Bogle,9\n7,Moth,1\n";
+const char kFauna[] = "faunaid,type,name\n1,Gribble,Gribble Lesser\n";
+const char kFaunaNew[] = "faunaid,type,name\n1,Gribble,Gribble Lesser\n2,Bogle,Bog Bogle\n";
+
+class CDatasetInstallTest : public CBackupInstallerTest {
+  protected:
+    void SetUp() override {
+        CBackupInstallerTest::SetUp();
+        m_root.MakeFolder("registry");
+        const char* previous = ::getenv("GRIMLORE_REGISTRY_DIR");
+        m_previousRegistry =
+            previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
+        ::setenv("GRIMLORE_REGISTRY_DIR", (m_root / "registry").c_str(), 1);
+        ResetFolder();
+        m_dataset = std::make_unique<CDataset>(Path("grimlore").c_str());
+        // Pinned to the test's folder whatever the folder setting gives.
+        m_dataset->m_dataFolder = Path("");
+        m_dataset->m_monstersPath = Path("monsters.csv");
+        m_dataset->m_faunaPath = Path("fauna.csv");
+        m_dataset->m_downloadPath = Path("download.dat");
+        m_dataset->Load();
+    }
+    void TearDown() override {
+        m_dataset.reset();
+        if (m_previousRegistry.has_value()) {
+            ::setenv("GRIMLORE_REGISTRY_DIR", m_previousRegistry->c_str(), 1);
+        } else {
+            ::unsetenv("GRIMLORE_REGISTRY_DIR");
+        }
+        CBackupInstallerTest::TearDown();
+    }
+    // Back to the two data files the dataset was loaded from, and nothing else.
+    void ResetFolder() const {
+        for (const std::string& name : Files()) {
+            std::filesystem::remove(Path(name));
+        }
+        Write("monsters.csv", kMonsters);
+        Write("fauna.csv", kFauna);
+    }
+    void Download(int target, const std::string& bytes) {
+        Write("download.dat", bytes);
+        m_dataset->m_downloadTarget = target;
+        m_dataset->m_downloadReady = true;
+    }
+    void InstallDownload() { m_dataset->InstallDownload(CountCall, &m_calls); }
+
+    std::unique_ptr<CDataset> m_dataset;
+    int m_calls = 0;
+    std::optional<std::string> m_previousRegistry;
+};
+
+TEST_F(CDatasetInstallTest, InstallReloadsAndCallsBackOnce) {
+    ASSERT_EQ(m_dataset->m_monsterRecords.Size(), 1u);
+    Download(CDataset::kMonstersFile, kMonstersNew);
+    InstallDownload();
+    EXPECT_EQ(m_calls, 1);
+    EXPECT_FALSE(m_dataset->m_downloadReady);
+    EXPECT_EQ(m_dataset->m_monsterRecords.Size(), 3u);
+    EXPECT_NE(m_dataset->FindMonster("7"), nullptr);
+    EXPECT_EQ(Read("monsters.csv.last"), kMonsters);
+    EXPECT_EQ(Read("fauna.csv"), kFauna);
+}
+
+TEST_F(CDatasetInstallTest, NoReloadOrCallbackWhenTheInstallStops) {
+    struct Case {
+        const char* what;
+        int target;
+        Step failing;
+        std::string path;  // none for nothing failing
+        int answer;
+    };
+    const Case cases[] = {
+        {"backup fails, user says No", CDataset::kMonstersFile, Step::Rename, "monsters.csv", IDNO},
+        {"final rename fails", CDataset::kFaunaFile, Step::Replace, "download.dat", IDYES},
+        {"type other than 0 or 1", 2, Step::Remove, "", IDYES},
+        {"negative type", -1, Step::Remove, "", IDYES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFaultyFileOperations files;
+        if (!c.path.empty()) {
+            files.FailOn(c.failing, Path(c.path), EACCES);
+        }
+        CFileOperations::SetCurrent(&files);
+        m_box.m_answers = {c.answer};
+        m_box.m_shown.clear();
+        Download(c.target, std::string(kMonstersNew) + "8,Newt,2\n");
+        InstallDownload();
+        CFileOperations::SetCurrent(&m_files);
+        EXPECT_EQ(m_calls, 0);
+        EXPECT_FALSE(m_dataset->m_downloadReady);
+        EXPECT_EQ(m_dataset->m_monsterRecords.Size(), 1u);
+        EXPECT_EQ(m_dataset->m_faunaRecords.Size(), 1u);
+        EXPECT_TRUE(Read("download.dat").has_value());
+        EXPECT_EQ(Read("monsters.csv"), kMonsters);
+        EXPECT_EQ(m_box.m_shown.size(), c.target == 2 || c.target == -1 ? 0u : 1u);
+        ResetFolder();
+    }
+}
+
+TEST_F(CDatasetInstallTest, InstallWithoutAFinishedDownloadDoesNothing) {
+    Write("download.dat", kMonstersNew);
+    InstallDownload();
+    EXPECT_EQ(m_calls, 0);
+    EXPECT_FALSE(m_dataset->m_downloadReady);
+    EXPECT_EQ(Files(), (Names{"download.dat", "fauna.csv", "monsters.csv"}));
+    EXPECT_TRUE(m_box.m_shown.empty());
+}
+
+TEST_F(CDatasetInstallTest, OriginalOfFaunaReloadsAndLeavesMonsters) {
+    Write("fauna.csv.original", kFaunaNew);
+    Write("monsters.csv.original", kMonstersNew);
+    m_dataset->RestoreBackup(CDataset::kFaunaFile, CountCall, &m_calls, RestoreKind::Original);
+    EXPECT_EQ(m_calls, 1);
+    EXPECT_EQ(Read("fauna.csv"), kFaunaNew);
+    EXPECT_EQ(Read("monsters.csv"), kMonsters);
+    EXPECT_EQ(m_dataset->m_faunaRecords.Size(), 2u);
+    EXPECT_NE(m_dataset->RecordsOfType("bogle"), nullptr);
+}
+
+TEST_F(CDatasetInstallTest, FailedOrInvalidRestoreNeitherReloadsNorCallsBack) {
+    m_dataset->RestoreBackup(CDataset::kMonstersFile, CountCall, &m_calls, RestoreKind::Revert);
+    EXPECT_EQ(m_box.m_shown, Shown{CopyFailed("monsters.csv.last", "monsters.csv",
+                                              "No such file or directory", "Revert")});
+    Write("monsters.csv.last", kMonstersNew);
+    m_dataset->RestoreBackup(2, CountCall, &m_calls, RestoreKind::Revert);
+    EXPECT_EQ(m_calls, 0);
+    EXPECT_EQ(m_box.m_shown.size(), 1u);
+    EXPECT_EQ(Read("monsters.csv"), kMonsters);
+    EXPECT_EQ(m_dataset->m_monsterRecords.Size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/CFileOperations.h"
+#include "tests/platform/CTemporaryFolder.h"
+
+namespace {
+
+using Names = std::set<std::string>;
+
+// Names with bytes that a careless layer would mangle: format directives, blanks, control
+// and non-UTF-8 bytes.
+const std::string kOddName = "odd %s%n \x01\xff name";
+
+// The real operations, with the link-based rename within reach.
+class CLinkRenameOperations : public CFileOperations {
+  public:
+    bool Rename(const std::string& from, const std::string& to) override {
+        return RenameByLink(from, to);
+    }
+};
+
+// Runs the same checks over both ways of renaming without replacing.
+class CFileOperationsRename : public ::testing::TestWithParam<bool> {
+  protected:
+    bool Rename(const std::string& from, const std::string& to) {
+        return GetParam() ? m_byLink.Rename(from, to) : m_real.Rename(from, to);
+    }
+    int LastError() const { return GetParam() ? m_byLink.LastError() : m_real.LastError(); }
+
+    CTemporaryFolder m_dir;
+    CFileOperations m_real;
+    CLinkRenameOperations m_byLink;
+};
+
+TEST_P(CFileOperationsRename, MovesAFileToAFreeName) {
+    m_dir.Write("a", "alpha");
+    ASSERT_TRUE(Rename(m_dir / "a", m_dir / kOddName));
+    EXPECT_EQ(m_dir.Names(), Names{kOddName});
+    EXPECT_EQ(m_dir.Read(kOddName), "alpha");
+}
+
+TEST_P(CFileOperationsRename, RefusesATakenNameAndLeavesBothFiles) {
+    m_dir.Write("a", "alpha");
+    m_dir.Write("b", "beta");
+    EXPECT_FALSE(Rename(m_dir / "a", m_dir / "b"));
+    EXPECT_EQ(LastError(), EEXIST);
+    EXPECT_EQ(m_dir.Read("a"), "alpha");
+    EXPECT_EQ(m_dir.Read("b"), "beta");
+}
+
+TEST_P(CFileOperationsRename, ReportsAMissingSource) {
+    EXPECT_FALSE(Rename(m_dir / "missing", m_dir / "b"));
+    EXPECT_EQ(LastError(), ENOENT);
+    EXPECT_TRUE(m_dir.Names().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(InOneStepOrByLink, CFileOperationsRename, ::testing::Bool());
+
+TEST(CFileOperations, ReplaceTakesTheNameOfAnExistingFile) {
+    CTemporaryFolder dir;
+    CFileOperations files;
+    dir.Write("new", "fresh");
+    dir.Write("old", "stale");
+    ASSERT_TRUE(files.Replace(dir / "new", dir / "old"));
+    EXPECT_EQ(dir.Names(), Names{"old"});
+    EXPECT_EQ(dir.Read("old"), "fresh");
+
+    EXPECT_FALSE(files.Replace(dir / "new", dir / "old"));
+    EXPECT_EQ(files.LastError(), ENOENT);
+    EXPECT_EQ(dir.Read("old"), "fresh");
+}
+
+TEST(CFileOperations, RemoveDeletesFilesOnly) {
+    CTemporaryFolder dir;
+    CFileOperations files;
+    dir.Write(kOddName, "x");
+    dir.MakeFolder("folder");
+    EXPECT_TRUE(files.Remove(dir / kOddName));
+    EXPECT_FALSE(files.Remove(dir / kOddName));
+    EXPECT_EQ(files.LastError(), ENOENT);
+    EXPECT_FALSE(files.Remove(dir / "folder"));
+    EXPECT_EQ(files.LastError(), EISDIR);
+    EXPECT_EQ(dir.Names(), Names{"folder"});
+}
+
+TEST(CFileOperations, CopyWritesTheWholeFileWithOrWithoutATarget) {
+    // Sizes around the copy's block size catch a short or repeated last block.
+    for (size_t size : {size_t{0}, size_t{1}, size_t{65536}, size_t{3 * 65536 + 7}}) {
+        for (bool targetExists : {false, true}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes, target exists " << targetExists);
+            CTemporaryFolder dir;
+            CFileOperations files;
+            std::string bytes(size, '\0');
+            for (size_t i = 0; i < size; ++i) {
+                bytes[i] = static_cast<char>(i * 7 + i / 251);
+            }
+            dir.Write("source", bytes);
+            if (targetExists) {
+                dir.Write(kOddName, std::string(size + 100, 'z'));
+            }
+            ASSERT_TRUE(files.Copy(dir / "source", dir / kOddName));
+            EXPECT_EQ(dir.Read(kOddName), bytes);
+            EXPECT_EQ(dir.Read("source"), bytes);
+            EXPECT_EQ(dir.Names(), (Names{"source", kOddName}));  // no passing copy left over
+        }
+    }
+}
+
+TEST(CFileOperations, FailedCopyLeavesTheTargetAndNoLeftovers) {
+    struct Case {
+        const char* what;
+        std::string from;
+        std::string to;
+        int error;
+    };
+    CTemporaryFolder dir;
+    dir.Write("source", "new data");
+    dir.Write("target", "old data");
+    dir.MakeFolder("folder");
+    const Case cases[] = {
+        {"missing source", dir / "missing", dir / "target", ENOENT},
+        {"source is a folder", dir / "folder", dir / "target", EISDIR},
+        {"target is a folder", dir / "source", dir / "folder", EISDIR},
+        {"target's folder is missing", dir / "source", dir / "nowhere/target", ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFileOperations files;
+        EXPECT_FALSE(files.Copy(c.from, c.to));
+        EXPECT_EQ(files.LastError(), c.error);
+        EXPECT_EQ(dir.Read("target"), "old data");
+        EXPECT_EQ(dir.Names(), (Names{"folder", "source", "target"}));
+    }
+}
+
+TEST(CFileOperations, SystemMessagesEndWithALineBreakAndUnknownNumbersHaveNone) {
+    CFileOperations files;
+    EXPECT_EQ(files.SystemMessage(ENOENT), "No such file or directory\r\n");
+    EXPECT_EQ(files.SystemMessage(EEXIST), "File exists\r\n");
+    EXPECT_EQ(files.SystemMessage(99999), std::nullopt);
+    EXPECT_EQ(files.SystemMessage(-1), std::nullopt);
+}
+
+TEST(CFileOperations, CurrentIsTheRealOneUnlessReplaced) {
+    CFileOperations& real = CFileOperations::Current();
+    CLinkRenameOperations replacement;
+    EXPECT_EQ(CFileOperations::SetCurrent(&replacement), nullptr);
+    EXPECT_EQ(&CFileOperations::Current(), &replacement);
+    EXPECT_EQ(CFileOperations::SetCurrent(nullptr), &replacement);
+    EXPECT_EQ(&CFileOperations::Current(), &real);
+}
+
+}  // namespace
