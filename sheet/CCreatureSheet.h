@@ -20,19 +20,20 @@ struct RgbColor {
 // figures and the order of the attack standings. FillSheet works them out from a creature's
 // fauna.csv record and, when it has one, its monsters.csv record.
 class CCreatureSheet {
-public:
+  public:
     static constexpr int kDamageTypes = 7;
     static constexpr uint32_t kUnknown = 99999;  // unknown rank, unknown figure, empty row
     static constexpr const char* kPlaceholder = "???";
 
     // One damage type of the standings, by index 0 (Slashing) to 6 (Electricity).
     struct DamageType {
-        const char* name;            // "Slashing"
-        const char* ratingColumn;    // fauna.csv column of the armour rating word
-        const char* figureColumn;    // monsters.csv column of the figure
-        const char* caption;         // "Slashing:"
-        int icon;                    // icon resource number
+        const char* name;          // "Slashing"
+        const char* ratingColumn;  // fauna.csv column of the armour rating word
+        const char* figureColumn;  // monsters.csv column of the figure
+        const char* caption;       // "Slashing:"
+        int icon;                  // icon resource number
     };
+    // Any other index gives the empty row: caption "???", icon kUnknownIcon, empty columns.
     static const DamageType& DamageTypeAt(int index);
     static constexpr int kUnknownIcon = 136;  // an empty standings row
 
