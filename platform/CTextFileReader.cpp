@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -75,32 +76,43 @@ void CTextFileReader::Close() {
     m_data = nullptr;
     m_pos = 0;
     m_len = 0;
-    std::vector<char>().swap(m_buffer);
+    m_buffer.reset();
+    m_capacity = 0;
 }
 
 bool CTextFileReader::Refill() {
-    try {
-        const size_t unread = m_len - m_pos;
-        if (m_buffer.empty()) {
-            m_buffer.resize(kBlockSize);
-        } else if (unread == m_buffer.size()) {
-            if (unread >= kMaxLineLength) {
-                return false;
-            }
-            m_buffer.resize(m_buffer.size() * 2);  // a line longer than the buffer
+    const size_t unread = m_len - m_pos;
+    if (unread == m_capacity) {
+        // No room left: the first block, or a line longer than the buffer.
+        size_t capacity = 0;
+        if (m_capacity == 0) {
+            capacity = m_sizeHint == 0 ? kFirstBlockForUnknownSize
+                                       : static_cast<size_t>(std::min<uint64_t>(
+                                             kBlockSize, std::max<uint64_t>(m_sizeHint + 1, 64)));
+        } else if (m_capacity >= kMaxLineLength) {
+            return false;
+        } else {
+            capacity = std::min(m_capacity * 2, kMaxLineLength);
         }
-        if (unread > 0 && m_pos > 0) {
-            std::memmove(m_buffer.data(), m_data + m_pos, unread);
+        std::unique_ptr<char[]> bigger(new (std::nothrow) char[capacity]);
+        if (!bigger) {
+            return false;
         }
-        m_bytesBefore += m_pos;
-        m_data = m_buffer.data();
-        m_pos = 0;
-        m_len = unread;
-    } catch (const std::bad_alloc&) {
-        return false;
+        if (unread > 0) {
+            std::memcpy(bigger.get(), m_data + m_pos, unread);
+        }
+        m_buffer = std::move(bigger);
+        m_capacity = capacity;
+    } else if (unread > 0 && m_pos > 0) {
+        std::memmove(m_buffer.get(), m_data + m_pos, unread);
     }
-    const std::ptrdiff_t n = m_source(m_buffer.data() + m_len, m_buffer.size() - m_len);
-    if (n < 0 || static_cast<size_t>(n) > m_buffer.size() - m_len) {
+    m_bytesBefore += m_pos;
+    m_data = m_buffer.get();
+    m_pos = 0;
+    m_len = unread;
+
+    const std::ptrdiff_t n = m_source(m_buffer.get() + m_len, m_capacity - m_len);
+    if (n < 0 || static_cast<size_t>(n) > m_capacity - m_len) {
         return false;
     }
     if (n == 0) {

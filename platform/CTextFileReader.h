@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Reads a text file line by line. LF and CR LF end a line and are not part of it; a lone CR
 // stays in the text. A last line without a line end is still given. The end is reported only
@@ -20,7 +20,9 @@ class CTextFileReader {
     // Reads up to `size` bytes into `buffer`; gives how many, 0 at the end, or -1 on an error.
     using ReadFunction = std::function<std::ptrdiff_t(char* buffer, size_t size)>;
 
+    // The largest block read at once; a small input gets a buffer of its own size.
     static constexpr size_t kBlockSize = size_t{1} << 20;
+    static constexpr size_t kFirstBlockForUnknownSize = size_t{64} << 10;
     // A longer line is treated as a read error: no data file has one, and it bounds the
     // memory a broken or hostile file can take.
     static constexpr size_t kMaxLineLength = size_t{64} << 20;
@@ -57,7 +59,8 @@ class CTextFileReader {
     ReadFunction m_source;
     uint64_t m_sizeHint = 0;
 
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_capacity = 0;
     const char* m_data = nullptr;  // the bytes at hand: m_buffer, or the memory being read
     size_t m_pos = 0;              // next unread byte of m_data
     size_t m_len = 0;              // bytes at hand

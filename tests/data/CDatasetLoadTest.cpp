@@ -141,4 +141,33 @@ TEST_F(CDatasetLoad, EveryFaunaidColumnFilesTheRow) {
     EXPECT_EQ(dataset.FindMonster("3"), &dataset.m_monsterRecords[1]);
 }
 
+TEST_F(CDatasetLoad, DeliveredDatasetReadsWhole) {
+    const std::string folder = kDataDir + "/../../resources/dataset";
+    CDataset dataset((folder + "/grimlore").c_str());
+    PointAt(dataset, folder);
+
+    ASSERT_GE(dataset.m_faunaRecords.Size(), 400u);
+    EXPECT_GE(dataset.m_typeIndex.size(), 25u);
+    const size_t columns = dataset.FaunaColumns().size();
+    size_t withMonsters = 0;
+    size_t typed = 0;
+    for (const CreatureRecord& record : dataset.m_faunaRecords) {
+        EXPECT_EQ(record.FieldCount(), columns) << record.Field(0);
+        const std::string_view name = record.Find("name").value_or("");
+        EXPECT_FALSE(name.empty() || name.front() == '~' || name.front() == ' ') << name;
+        if (dataset.FindMonster(record.Find("faunaid").value_or("")) != nullptr) {
+            ++withMonsters;
+        }
+    }
+    for (const auto& [key, list] : dataset.m_typeIndex) {
+        typed += list.size();
+    }
+    EXPECT_EQ(typed, dataset.m_faunaRecords.Size());
+    EXPECT_GT(withMonsters, dataset.m_faunaRecords.Size() / 2);
+    EXPECT_LT(withMonsters, dataset.m_faunaRecords.Size());
+    for (const CreatureRecord& record : dataset.m_monsterRecords) {
+        EXPECT_EQ(record.FieldCount(), dataset.MonsterColumns().size()) << record.Field(0);
+    }
+}
+
 }  // namespace
