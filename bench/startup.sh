@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Start-up benchmark: the time from process start until the main window of grimlore is mapped
+# (its first sheet is filled before the window shows), on the delivered dataset, beside the
+# time of a minimal Qt dialog program built the same way. Runs on a private virtual display.
+#
+#   bench/startup.sh [BUILD_DIR] [RUNS]        (defaults: build, 9 runs)
+#
+# Prints the median of each and their ratio; exits 1 when grimlore takes more than 1.5 times
+# the minimal dialog's time.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${2:-9}
+timer=$build/bench/ui-startup/startup_timer
+minimal=$build/bench/ui-startup/minimal_dialog
+grimlore=$build/grimlore
+for f in "$timer" "$minimal" "$grimlore"; do
+    if [[ ! -x $f ]]; then
+        echo "missing $f: build the program and the bench/ui-startup targets first" >&2
+        exit 2
+    fi
+done
+if [[ ! -f $build/fauna.csv || ! -f $build/monsters.csv ]]; then
+    echo "the delivered dataset is missing beside $grimlore" >&2
+    exit 2
+fi
+
+source "$root/scripts/xvfb-session.sh"
+work=$(mktemp -d)
+trap 'xvfb_stop; rm -rf "$work"' EXIT
+xvfb_start 1280x1024x24
+unset QT_QPA_PLATFORM
+
+# Median of the numbers on standard input.
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# measure TITLE PROGRAM: one warm-up run, then RUNS timed runs, each with fresh settings.
+measure() {
+    local title=$1 program=$2 i
+    for ((i = 0; i <= runs; i++)); do
+        rm -rf "$work/registry"
+        mkdir -p "$work/registry"
+        local ms
+        ms=$(GRIMLORE_REGISTRY_DIR=$work/registry "$timer" "$title" "$program")
+        if ((i > 0)); then
+            echo "$ms"
+        fi
+    done
+}
+
+grimlore_times=$(measure "Ambervale Monster Guide" "$grimlore")
+minimal_times=$(measure "Minimal Dialog" "$minimal")
+grimlore_ms=$(median <<<"$grimlore_times")
+minimal_ms=$(median <<<"$minimal_times")
+
+echo "runs:            $runs (after one warm-up run each)"
+echo "grimlore:        median $grimlore_ms ms  (runs: $(tr '\n' ' ' <<<"$grimlore_times"))"
+echo "minimal dialog:  median $minimal_ms ms  (runs: $(tr '\n' ' ' <<<"$minimal_times"))"
+awk -v g="$grimlore_ms" -v m="$minimal_ms" 'BEGIN {
+    r = g / m
+    printf "ratio:           %.2f (target: at most 1.50)\n", r
+    exit (r <= 1.5) ? 0 : 1
+}'

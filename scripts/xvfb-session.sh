@@ -1,0 +1,37 @@
+# Shell functions for running the program on a private virtual X display (Xvfb).
+# Source this file, then:
+#   xvfb_start [WIDTHxHEIGHTxDEPTH]   starts Xvfb on a free display and exports DISPLAY
+#   xvfb_stop                         ends that Xvfb (call it from the caller's EXIT trap)
+
+xvfb_pid=
+xvfb_stop() {
+    if [[ -n $xvfb_pid ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=
+    fi
+}
+
+xvfb_start() {
+    local screen=${1:-1280x1024x24}
+    local numfile
+    numfile=$(mktemp)
+    # -displayfd lets the server choose a free display and report it once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    local i
+    for ((i = 0; i < 100; i++)); do
+        if [[ -s $numfile ]]; then
+            export DISPLAY=":$(tr -d '[:space:]' <"$numfile")"
+            rm -f "$numfile"
+            return 0
+        fi
+        if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            break
+        fi
+        sleep 0.1
+    done
+    rm -f "$numfile"
+    echo "Xvfb did not start" >&2
+    return 1
+}
