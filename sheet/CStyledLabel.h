@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCursor>
+#include <QFont>
+#include <QObject>
+#include <optional>
+#include <string>
+
+#include "app/CStatic.h"
+#include "sheet/CCreatureSheet.h"
+
+// A static text with its own text colour and font style (bold, italic, underline), and an
+// optional link mode: blue underlined text, a pointing-hand cursor, and a click opens the
+// label's own text with the desktop's URL opener. Attached to a label of a dialog template
+// through DDX_Control. Every operation returns the label, so calls can be chained; every
+// change repaints the label at once, and styles given one after another accumulate.
+class CStyledLabel : public QObject, public CStatic {
+    Q_OBJECT
+
+  public:
+    CStyledLabel();
+    ~CStyledLabel() override;
+
+    CStyledLabel& SetText(const std::string& text);
+    CStyledLabel& SetTextColor(RgbColor color);
+    // Weight 700 for any non-zero flag, 400 for zero.
+    CStyledLabel& SetBold(int bold);
+    CStyledLabel& SetItalic(unsigned char italic);
+    CStyledLabel& SetUnderline(unsigned char underline);
+    // On: clicks open the text, blue (0, 0, 255), underlined, pointing-hand cursor.
+    // Off: clicks no longer open anything; colour, underline and cursor stay.
+    CStyledLabel& SetHyperlink(bool link);
+    // The cursor shown while the mouse is over the label; none shows the ordinary cursor.
+    CStyledLabel& SetHoverCursor(std::optional<QCursor> cursor);
+
+    const std::string& GetText() const { return m_text; }
+    RgbColor GetTextColor() const { return m_textColor; }
+    const QFont& GetLabelFont() const { return m_logFont; }
+    bool IsHyperlink() const { return m_notify; }
+
+    // The window-text colour of the system's palette.
+    static RgbColor SystemWindowTextColor();
+
+  protected:
+    void PreSubclassWindow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // Puts colour, font and cursor on the widget and repaints it at once.
+    void ApplyLook();
+    // Opens m_text as a URL; a text that is no absolute URL, or names a local file, opens
+    // nothing.
+    void OpenLink() const;
+
+    RgbColor m_textColor;
+    QFont m_logFont;
+    std::string m_text;
+    std::optional<QCursor> m_hoverCursor;
+    bool m_notify = false;  // clicks are taken (link mode)
+    bool m_applying = false;
+};
