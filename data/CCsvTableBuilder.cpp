@@ -1,20 +1,18 @@
 #include "data/CCsvTableBuilder.h"
 
-#include <new>
+#include <bit>
+#include <cstring>
+#include <span>
 
 CCsvTableBuilder::CCsvTableBuilder(CRecordTable& table, const CTextFileReader& reader)
     : m_table(table), m_reader(reader) {}
 
-void CCsvTableBuilder::AddField(std::string_view text) {
-    if (m_rowLost || m_full) {
+void CCsvTableBuilder::AddFieldSlowly(std::string_view text) {
+    if (!m_header || m_rowLost) {
         return;
     }
     try {
-        if (m_header) {
-            m_names.emplace_back(text);
-        } else if (!m_table.AddField(text)) {
-            m_full = true;
-        }
+        m_names.emplace_back(text);
     } catch (const std::bad_alloc&) {
         m_rowLost = true;
     }
@@ -56,4 +54,57 @@ bool CCsvTableBuilder::EndLine() {
         }
     }
     return true;
+}
+
+const std::vector<uint32_t>& CCsvTableBuilder::FindCommas(std::string_view line) {
+    m_commas.clear();
+    const char* const data = line.data();
+    const size_t n = line.size();
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: a byte of `x` is zero exactly where the text has a comma.
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(','));
+            uint64_t zeros = ~(((x & kLow7) + kLow7) | x) & ~kLow7;
+            while (zeros != 0) {
+                m_commas.push_back(static_cast<uint32_t>(i + (std::countr_zero(zeros) >> 3)));
+                zeros &= zeros - 1;
+            }
+        }
+    }
+    for (; i < n; ++i) {
+        if (data[i] == ',') {
+            m_commas.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    return m_commas;
+}
+
+void CCsvTableBuilder::AddCommaSeparatedFields(std::string_view line,
+                                               const std::vector<uint32_t>& commas) {
+    std::span<const uint32_t> separators(commas);
+    if (!separators.empty() && separators.back() + 1 == line.size()) {
+        line.remove_suffix(1);
+        separators = separators.first(separators.size() - 1);
+    }
+    if (m_header || m_rowLost || m_full) {
+        size_t start = 0;
+        for (uint32_t comma : separators) {
+            AddFieldSlowly(line.substr(start, comma - start));
+            start = comma + 1;
+        }
+        AddFieldSlowly(line.substr(start));
+        return;
+    }
+    try {
+        if (!m_table.AddFieldsBetween(line, separators)) {
+            m_full = true;
+        }
+    } catch (const std::bad_alloc&) {
+        m_rowLost = true;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +21,42 @@ class CCsvTableBuilder {
     CCsvTableBuilder(CRecordTable& table, const CTextFileReader& reader);
 
     // Adds the next field of the current line.
-    void AddField(std::string_view text);
+    void AddField(std::string_view text) {
+        if (m_header || m_rowLost || m_full) {
+            AddFieldSlowly(text);
+            return;
+        }
+        try {
+            if (!m_table.AddField(text)) {
+                m_full = true;
+            }
+        } catch (const std::bad_alloc&) {
+            m_rowLost = true;
+        }
+    }
+    // The positions of every comma in `line`, ascending; valid until the next call.
+    const std::vector<uint32_t>& FindCommas(std::string_view line);
+    // Adds the fields of `line` between the given commas, except that a comma at the very end
+    // gives no final empty field.
+    void AddCommaSeparatedFields(std::string_view line, const std::vector<uint32_t>& commas);
+
     // Ends the current line. False when the table can take no more rows.
     bool EndLine();
 
+    // The position of the first `c` in `line` at or after `from`, or the line's length. A plain
+    // loop: fields are short, and a library search costs more to start than it saves.
+    static size_t FindOrEnd(std::string_view line, char c, size_t from) {
+        const size_t n = line.size();
+        while (from < n && line[from] != c) {
+            ++from;
+        }
+        return from < n ? from : n;
+    }
+
   private:
+    // A column name, or a field of a row that is already lost.
+    void AddFieldSlowly(std::string_view text);
+
     static constexpr size_t kSampleRows = 64;
 
     CRecordTable& m_table;
@@ -33,4 +66,5 @@ class CCsvTableBuilder {
     bool m_full = false;
     bool m_reserved = false;
     std::vector<std::string> m_names;
+    std::vector<uint32_t> m_commas;
 };

@@ -17,7 +17,7 @@
 // their indexes, the file locations, the download sources, the state of a finished download
 // and (through CCreatureSheet) the sheet of the creature on screen.
 class CDataset : public CCreatureSheet {
-public:
+  public:
     // File numbers, shared by download sources, restores and the choose-file dialog.
     static constexpr int kMonstersFile = 0;
     static constexpr int kFaunaFile = 1;
@@ -36,6 +36,8 @@ public:
     const CreatureRecord* FindMonster(std::string_view faunaId) const;
     // The fauna records of a type (upper-cased before the lookup), or null.
     const RecordList* RecordsOfType(std::string_view type) const;
+    // Rebuilds the type index from the fauna records (part of Load; public for measurements).
+    void BuildTypeIndex();
 
     void InstallDownload(ReloadCallback callback, void* context);
     void RestoreBackup(int fileNumber, ReloadCallback callback, void* context, RestoreKind kind);
@@ -67,10 +69,14 @@ public:
     int32_t m_downloadTarget = 0;
     bool m_downloadReady = false;
 
-    const std::vector<std::string>& MonsterColumns() const { return m_monsterRecords.Columns().Names(); }
-    const std::vector<std::string>& FaunaColumns() const { return m_faunaRecords.Columns().Names(); }
+    const std::vector<std::string>& MonsterColumns() const {
+        return m_monsterRecords.Columns().Names();
+    }
+    const std::vector<std::string>& FaunaColumns() const {
+        return m_faunaRecords.Columns().Names();
+    }
 
-private:
+  private:
     void LoadSettings(const char* modulePath);
     void SaveSettings();
     void LoadDownloadSources();
@@ -78,7 +84,6 @@ private:
 
     void ReadFaunaFile();
     void ReadMonstersFile();
-    void BuildTypeIndex();
     void ClearFauna();
     void ClearMonsters();
     void ClearTypeIndex();

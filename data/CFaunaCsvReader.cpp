@@ -32,26 +32,38 @@ size_t CountTildes(std::string_view s) {
     return static_cast<size_t>(std::count(s.begin(), s.end(), '~'));
 }
 
-// Position of the first `c` in `line` at or after `from`, or the line's length.
-size_t FindOrEnd(std::string_view line, char c, size_t from) {
-    if (from >= line.size()) {
-        return line.size();
+// Adds the fields of `line` at once when none has a tilde or white space at either end, so
+// that every field is just the text between two commas. False for any other line.
+bool AddUntrimmedFields(std::string_view line, CCsvTableBuilder& builder) {
+    if (IsSpace(line.front()) || IsSpace(line.back()) ||
+        std::memchr(line.data(), '~', line.size()) != nullptr) {
+        return false;
     }
-    const void* found = std::memchr(line.data() + from, c, line.size() - from);
-    return found ? static_cast<size_t>(static_cast<const char*>(found) - line.data()) : line.size();
+    const std::vector<uint32_t>& commas = builder.FindCommas(line);
+    for (uint32_t comma : commas) {
+        if ((comma > 0 && IsSpace(line[comma - 1])) ||
+            (comma + 1 < line.size() && IsSpace(line[comma + 1]))) {
+            return false;
+        }
+    }
+    builder.AddCommaSeparatedFields(line, commas);
+    return true;
 }
 
 void SplitLine(std::string_view line, CCsvTableBuilder& builder) {
+    if (AddUntrimmedFields(line, builder)) {
+        return;
+    }
     const size_t n = line.size();
     size_t start = 0;
     while (start < n) {
-        size_t comma = FindOrEnd(line, ',', start);
+        size_t comma = CCsvTableBuilder::FindOrEnd(line, ',', start);
         // The field as a view of the line: the extension only ever moves its end.
         std::string_view field = TrimLeft(line.substr(start, comma - start));
         if (!field.empty() && field.front() == '~' && field.back() != '~') {
             // A quoted field runs through the next "~" on to the comma after it.
-            const size_t tilde = FindOrEnd(line, '~', comma);
-            const size_t next = tilde == n ? n : FindOrEnd(line, ',', tilde + 1);
+            const size_t tilde = CCsvTableBuilder::FindOrEnd(line, '~', comma);
+            const size_t next = tilde == n ? n : CCsvTableBuilder::FindOrEnd(line, ',', tilde + 1);
             field = std::string_view(field.data(), field.size() + (next - comma));
             comma = next;
         }

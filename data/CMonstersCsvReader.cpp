@@ -1,21 +1,11 @@
 #include "data/CMonstersCsvReader.h"
 
-#include <cstring>
-
 #include "data/CCsvTableBuilder.h"
 
 namespace {
 
 void SplitLine(std::string_view line, CCsvTableBuilder& builder) {
-    const char* const data = line.data();
-    const size_t n = line.size();
-    size_t start = 0;
-    while (start < n) {
-        const void* comma = std::memchr(data + start, ',', n - start);
-        const size_t end = comma ? static_cast<size_t>(static_cast<const char*>(comma) - data) : n;
-        builder.AddField(std::string_view(data + start, end - start));
-        start = end + 1;
-    }
+    builder.AddCommaSeparatedFields(line, builder.FindCommas(line));
 }
 
 }  // namespace

@@ -29,21 +29,34 @@ void CRecordTable::ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes) 
         return static_cast<size_t>(
             std::min<double>(wanted, static_cast<double>(std::min(cap, kLimit))));
     };
-    m_text.reserve(scaled(m_text.size(), totalBytes));
+    m_text.reserve(scaled(m_text.size(), totalBytes + 64));
     m_fieldEnds.reserve(scaled(m_fieldEnds.size(), totalBytes + 1));
     m_records.reserve(scaled(m_records.size(), totalBytes + 1));
 }
 
-bool CRecordTable::AddField(std::string_view text) {
-    if (m_fieldEnds.size() - m_rowFirstField >= m_columns.Size()) {
-        return true;  // no column name: ignored
+bool CRecordTable::AddFieldsBetween(std::string_view text, std::span<const uint32_t> separators) {
+    const size_t room =
+        m_columns.Size() - std::min<size_t>(m_columns.Size(), m_fieldEnds.size() - m_rowFirstField);
+    if (room == 0) {
+        return true;
     }
-    if (text.size() > std::numeric_limits<uint32_t>::max() - m_text.size() ||
-        m_fieldEnds.size() >= std::numeric_limits<uint32_t>::max()) {
+    // The fields past the last column are cut off with the text after them.
+    size_t length = text.size();
+    if (separators.size() >= room) {
+        separators = separators.first(room);
+        length = separators.back();
+        separators = separators.first(room - 1);
+    }
+    if (length >= kMaxText - m_text.size()) {
         return false;
     }
-    m_text.append(text);
-    m_fieldEnds.push_back(static_cast<uint32_t>(m_text.size()));
+    const uint32_t base = static_cast<uint32_t>(m_text.size());
+    for (uint32_t separator : separators) {
+        m_fieldEnds.push_back(base + separator);
+    }
+    m_fieldEnds.push_back(base + static_cast<uint32_t>(length));
+    m_text.append(text.substr(0, length));
+    m_text.push_back(kSeparator);
     return true;
 }
 
@@ -55,14 +68,13 @@ void CRecordTable::EndRow() {
 
 void CRecordTable::DiscardRow() {
     if (m_fieldEnds.size() > m_rowFirstField) {
-        const uint32_t start = m_rowFirstField == 0 ? 0 : m_fieldEnds[m_rowFirstField - 1];
-        m_text.resize(start);
+        m_text.resize(FieldStart(m_rowFirstField));
         m_fieldEnds.resize(m_rowFirstField);
     }
 }
 
 std::string_view CRecordTable::FieldText(uint32_t field) const {
-    const uint32_t start = field == 0 ? 0 : m_fieldEnds[field - 1];
+    const uint32_t start = FieldStart(field);
     return std::string_view(m_text).substr(start, m_fieldEnds[field] - start);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,8 +11,9 @@
 #include "data/CreatureRecord.h"
 
 // The records of one data file, in file order, with their column names. All field texts are
-// kept end to end in one block and each record refers to its fields by offset, which keeps a
-// loaded file compact (about twice its size on disk) and quick to build.
+// kept end to end in one block, each followed by one separator byte, and each record refers to
+// its fields by offset, which keeps a loaded file compact (about twice its size on disk) and
+// quick to build.
 //
 // Records are built in two steps: AddField for each field, then EndRow. The table owns its
 // records; pointers to them stay valid until the next Clear or the table's destruction, as long
@@ -34,7 +37,21 @@ class CRecordTable {
 
     // Adds a field to the row being built. Fields past the last column are dropped, as they
     // have no column name. Returns false when the table cannot hold more text (4 GiB).
-    bool AddField(std::string_view text);
+    bool AddField(std::string_view text) {
+        if (m_fieldEnds.size() - m_rowFirstField >= m_columns.Size()) {
+            return true;  // no column name: ignored
+        }
+        if (text.size() >= kMaxText - m_text.size()) {
+            return false;
+        }
+        m_text.append(text);
+        m_fieldEnds.push_back(static_cast<uint32_t>(m_text.size()));
+        m_text.push_back(kSeparator);
+        return true;
+    }
+    // Adds the fields of `text` that lie between the given separator positions (ascending; n
+    // separators give n + 1 fields), as AddField would one by one, but copying the text at once.
+    bool AddFieldsBetween(std::string_view text, std::span<const uint32_t> separators);
     // Ends the row being built and appends it as a record. References to records are only
     // stable once every row has been added.
     void EndRow();
@@ -52,11 +69,16 @@ class CRecordTable {
     size_t MemoryUsed() const;
 
   private:
+    static constexpr size_t kMaxText = std::numeric_limits<uint32_t>::max();
+    static constexpr char kSeparator = '\0';
+    uint32_t FieldStart(uint32_t field) const {
+        return field == 0 ? 0 : m_fieldEnds[field - 1] + 1;
+    }
     friend class CreatureRecord;
     std::string_view FieldText(uint32_t field) const;
 
     CColumnIndex m_columns;
-    std::string m_text;                 // every field's text, end to end
+    std::string m_text;                 // every field's text and a separator, end to end
     std::vector<uint32_t> m_fieldEnds;  // end offset of each field in m_text
     std::vector<CreatureRecord> m_records;
     uint32_t m_rowFirstField = 0;  // first field of the row being built

@@ -1,0 +1,225 @@
+// Loading the dataset: both files read and indexed, the memory the result takes, and lookups.
+//
+// By default a made-up dataset of 100,000 creatures (GRIMLORE_BENCH_CREATURES to change) is
+// written to a temporary folder and removed afterwards. GRIMLORE_BENCH_DATA=/folder times the
+// fauna.csv and monsters.csv found there instead; GRIMLORE_BENCH_WRITE=/folder writes the
+// made-up files there and keeps them, so that other tools can read the same files.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/CSyntheticDataset.h"
+#include "data/CDataset.h"
+#include "data/CFaunaCsvReader.h"
+#include "data/CMonstersCsvReader.h"
+#include "platform/CTextFileReader.h"
+
+namespace {
+
+std::string MakeTempFolder(const char* pattern) {
+    std::string name = (std::filesystem::temp_directory_path() / pattern).string();
+    return ::mkdtemp(name.data()) != nullptr ? name : std::string();
+}
+
+uint64_t FileSize(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+size_t AllocatedBytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The data folder, the settings folder and a dataset loaded from the data, shared by all the
+// dataset benchmarks and tidied away at exit.
+struct BenchData {
+    std::string folder;
+    std::string faunaPath;
+    std::string monstersPath;
+    uint64_t faunaBytes = 0;
+    uint64_t monstersBytes = 0;
+    std::string settingsFolder;
+    std::string generatedFolder;  // removed at exit
+    std::unique_ptr<CDataset> dataset;
+    bool ok = false;
+
+    BenchData() {
+        // The settings the dataset reads and writes go to a folder of our own.
+        settingsFolder = MakeTempFolder("grimlore-bench-settings-XXXXXX");
+        ::setenv("GRIMLORE_REGISTRY_DIR", settingsFolder.c_str(), 1);
+
+        if (const char* given = std::getenv("GRIMLORE_BENCH_DATA")) {
+            folder = given;
+        } else {
+            size_t creatures = 100000;
+            if (const char* count = std::getenv("GRIMLORE_BENCH_CREATURES")) {
+                creatures = std::strtoul(count, nullptr, 10);
+            }
+            if (const char* keep = std::getenv("GRIMLORE_BENCH_WRITE")) {
+                folder = keep;
+                std::filesystem::create_directories(folder);
+            } else {
+                folder = generatedFolder = MakeTempFolder("grimlore-bench-data-XXXXXX");
+            }
+            if (!CSyntheticDataset::Write(folder, creatures)) {
+                return;
+            }
+        }
+        faunaPath = folder + "/fauna.csv";
+        monstersPath = folder + "/monsters.csv";
+        faunaBytes = FileSize(faunaPath);
+        monstersBytes = FileSize(monstersPath);
+        dataset = std::make_unique<CDataset>((folder + "/grimlore").c_str());
+        PointAt(*dataset, faunaPath, monstersPath);
+        ok = faunaBytes + monstersBytes > 0;
+    }
+
+    ~BenchData() {
+        dataset.reset();
+        std::error_code error;
+        if (!generatedFolder.empty()) {
+            std::filesystem::remove_all(generatedFolder, error);
+        }
+        if (!settingsFolder.empty()) {
+            std::filesystem::remove_all(settingsFolder, error);
+        }
+    }
+
+    static void PointAt(CDataset& dataset, const std::string& fauna, const std::string& monsters) {
+        dataset.m_faunaPath = fauna;
+        dataset.m_monstersPath = monsters;
+        dataset.Load();
+    }
+};
+
+BenchData& Data(benchmark::State& state) {
+    static BenchData data;
+    if (!data.ok) {
+        state.SkipWithError("no dataset to read");
+    }
+    return data;
+}
+
+void SetFileCounters(benchmark::State& state, uint64_t bytes) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_DatasetLoad(benchmark::State& state) {
+    BenchData& data = Data(state);
+    if (!data.ok) {
+        return;
+    }
+    for (auto _ : state) {
+        data.dataset->Load();
+    }
+    SetFileCounters(state, data.faunaBytes + data.monstersBytes);
+    state.counters["creatures"] = static_cast<double>(data.dataset->m_faunaRecords.Size());
+}
+BENCHMARK(BM_DatasetLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+template <typename Reader>
+void ReadOneFile(benchmark::State& state, const std::string& path, uint64_t bytes) {
+    for (auto _ : state) {
+        CTextFileReader input;
+        CRecordTable table;
+        if (!input.Open(path) || !Reader::Read(input, table)) {
+            state.SkipWithError("file not read");
+            return;
+        }
+        benchmark::DoNotOptimize(table.Size());
+    }
+    SetFileCounters(state, bytes);
+}
+
+void BM_ReadFauna(benchmark::State& state) {
+    BenchData& data = Data(state);
+    if (data.ok) {
+        ReadOneFile<CFaunaCsvReader>(state, data.faunaPath, data.faunaBytes);
+    }
+}
+BENCHMARK(BM_ReadFauna)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMonsters(benchmark::State& state) {
+    BenchData& data = Data(state);
+    if (data.ok) {
+        ReadOneFile<CMonstersCsvReader>(state, data.monstersPath, data.monstersBytes);
+    }
+}
+BENCHMARK(BM_ReadMonsters)->Unit(benchmark::kMillisecond);
+
+// The heap the loaded dataset holds (records, texts and indexes) against the files' size.
+void BM_DatasetMemory(benchmark::State& state) {
+    BenchData& data = Data(state);
+    if (!data.ok) {
+        return;
+    }
+    CDataset& dataset = *data.dataset;
+    size_t used = 0;
+    for (auto _ : state) {
+        BenchData::PointAt(dataset, data.folder + "/none.csv", data.folder + "/none.csv");
+        const size_t before = AllocatedBytes();
+        BenchData::PointAt(dataset, data.faunaPath, data.monstersPath);
+        used = AllocatedBytes() - before;
+    }
+    const uint64_t files = data.faunaBytes + data.monstersBytes;
+    state.counters["dataset_MB"] = static_cast<double>(used) / 1e6;
+    state.counters["files_MB"] = static_cast<double>(files) / 1e6;
+    state.counters["ratio"] = static_cast<double>(used) / static_cast<double>(files);
+}
+BENCHMARK(BM_DatasetMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BuildTypeIndex(benchmark::State& state) {
+    BenchData& data = Data(state);
+    if (!data.ok) {
+        return;
+    }
+    for (auto _ : state) {
+        data.dataset->BuildTypeIndex();
+    }
+    state.SetItemsProcessed(
+        static_cast<int64_t>(state.iterations() * data.dataset->m_faunaRecords.Size()));
+    state.counters["types"] = static_cast<double>(data.dataset->m_typeIndex.size());
+}
+BENCHMARK(BM_BuildTypeIndex)->Unit(benchmark::kMillisecond);
+
+// One lookup by faunaid, over every creature's id in a shuffled order.
+void BM_FindMonster(benchmark::State& state) {
+    BenchData& data = Data(state);
+    if (!data.ok) {
+        return;
+    }
+    std::vector<std::string> ids;
+    for (const CreatureRecord& record : data.dataset->m_faunaRecords) {
+        ids.emplace_back(record.Find("faunaid").value_or(""));
+    }
+    if (ids.empty()) {
+        state.SkipWithError("no creatures");
+        return;
+    }
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
+    size_t next = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        const CreatureRecord* record = data.dataset->FindMonster(ids[next]);
+        found += record != nullptr;
+        benchmark::DoNotOptimize(record);
+        next = next + 1 == ids.size() ? 0 : next + 1;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FindMonster);
+
+}  // namespace
