@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Runs the built program on a private virtual display, waits for its main window, saves a
+# screenshot of the window, closes it with Esc and checks that the program ended with status 0.
+#
+#   scripts/screenshot.sh GRIMLORE_EXECUTABLE OUTPUT.png [PROGRAM ARGUMENTS ...]
+#
+# The program reads the data delivered beside the executable; its settings go to a fresh
+# temporary folder, so nothing of the user's own set-up is read or changed.
+set -euo pipefail
+
+if [[ $# -lt 2 ]]; then
+    echo "usage: $0 GRIMLORE_EXECUTABLE OUTPUT.png [ARGUMENTS ...]" >&2
+    exit 2
+fi
+exe=$1
+out=$2
+shift 2
+title="Ambervale Monster Guide"
+timeout_s=${GRIMLORE_SCREENSHOT_TIMEOUT:-30}
+
+if [[ ! -x $exe ]]; then
+    echo "not an executable: $exe" >&2
+    exit 2
+fi
+
+source "$(dirname "$0")/xvfb-session.sh"
+
+work=$(mktemp -d)
+program_pid=
+cleanup() {
+    if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then
+        kill "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+    fi
+    xvfb_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+xvfb_start 1280x1024x24
+
+export GRIMLORE_REGISTRY_DIR=$work/registry
+mkdir -p "$GRIMLORE_REGISTRY_DIR"
+unset QT_QPA_PLATFORM
+"$exe" "$@" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+if ! window=$(timeout "$timeout_s" xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) ||
+    [[ -z $window ]]; then
+    echo "no window named \"$title\" within $timeout_s s" >&2
+    cat "$work/program.log" >&2
+    exit 1
+fi
+
+# Let the first paint finish before the picture is taken.
+sleep 1
+mkdir -p "$(dirname "$out")"
+xwd -silent -id "$window" >"$work/window.xwd"
+convert "xwd:$work/window.xwd" "png:$out"
+# A window that drew nothing (one flat colour or two) is a failure too.
+colours=$(convert "$out" -format %k info:)
+if ((colours < 16)); then
+    echo "the window shows only $colours colours: nothing was drawn" >&2
+    exit 1
+fi
+
+# Esc ends the main window, which ends the program.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers Escape
+
+status=
+for ((i = 0; i < timeout_s * 10; i++)); do
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+        set +e
+        wait "$program_pid"
+        status=$?
+        set -e
+        program_pid=
+        break
+    fi
+    sleep 0.1
+done
+if [[ -z $status ]]; then
+    echo "the program did not end within $timeout_s s of Esc" >&2
+    exit 1
+fi
+if [[ $status -ne 0 ]]; then
+    echo "the program ended with status $status" >&2
+    cat "$work/program.log" >&2
+    exit 1
+fi
+echo "screenshot of window $window saved to $out; the program ended with status 0"
