@@ -20,6 +20,31 @@ class CCsvTableBuilder {
     // `reader` tells how far into the file the rows are, to reserve room for the whole file.
     CCsvTableBuilder(CRecordTable& table, const CTextFileReader& reader);
 
+    // Fills `table`, cleared first, with the lines that `nextLine(line)` gives (a status of
+    // `reader`), each split into fields by `split(line, builder)`. False when a read error or a
+    // full table ended the reading; the rows before it stay.
+    template <typename NextLine, typename Split>
+    static bool Fill(CRecordTable& table, const CTextFileReader& reader, NextLine&& nextLine,
+                     Split&& split) {
+        table.Clear();
+        CCsvTableBuilder builder(table, reader);
+        std::string_view line;
+        for (;;) {
+            switch (nextLine(line)) {
+                case CTextFileReader::Status::kEnd:
+                    return true;
+                case CTextFileReader::Status::kError:
+                    return false;
+                case CTextFileReader::Status::kLine:
+                    break;
+            }
+            split(line, builder);
+            if (!builder.EndLine()) {
+                return false;
+            }
+        }
+    }
+
     // Adds the next field of the current line.
     void AddField(std::string_view text) {
         if (m_header || m_rowLost || m_full) {

@@ -109,28 +109,13 @@ CTextFileReader::Status CFaunaCsvReader::ReadRecordText(CTextFileReader& reader,
 }
 
 bool CFaunaCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
-    table.Clear();
-    CCsvTableBuilder builder(table, reader);
     std::string gathered;
-    std::string_view line;
-    for (;;) {
-        CTextFileReader::Status status;
+    auto nextLine = [&reader, &gathered](std::string_view& line) {
         try {
-            status = ReadRecordText(reader, gathered, line);
+            return ReadRecordText(reader, gathered, line);
         } catch (const std::bad_alloc&) {
-            return false;
+            return CTextFileReader::Status::kError;
         }
-        switch (status) {
-            case CTextFileReader::Status::kEnd:
-                return true;
-            case CTextFileReader::Status::kError:
-                return false;
-            case CTextFileReader::Status::kLine:
-                break;
-        }
-        SplitLine(line, builder);
-        if (!builder.EndLine()) {
-            return false;
-        }
-    }
+    };
+    return CCsvTableBuilder::Fill(table, reader, nextLine, SplitLine);
 }

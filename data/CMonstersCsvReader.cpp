@@ -11,24 +11,14 @@ void SplitLine(std::string_view line, CCsvTableBuilder& builder) {
 }  // namespace
 
 bool CMonstersCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
-    table.Clear();
-    CCsvTableBuilder builder(table, reader);
-    std::string_view line;
-    for (;;) {
-        switch (reader.ReadLine(line)) {
-            case CTextFileReader::Status::kEnd:
-                return true;
-            case CTextFileReader::Status::kError:
-                return false;
-            case CTextFileReader::Status::kLine:
-                break;
+    auto nextLine = [&reader](std::string_view& line) {
+        for (;;) {
+            const CTextFileReader::Status status = reader.ReadLine(line);
+            if (status != CTextFileReader::Status::kLine ||
+                (!line.empty() && line.front() != '#')) {
+                return status;
+            }
         }
-        if (line.empty() || line.front() == '#') {
-            continue;
-        }
-        SplitLine(line, builder);
-        if (!builder.EndLine()) {
-            return false;
-        }
-    }
+    };
+    return CCsvTableBuilder::Fill(table, reader, nextLine, SplitLine);
 }

@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/CDataset.h"
+#include "tests/platform/CTemporaryFolder.h"
 
 namespace {
 
@@ -28,29 +24,24 @@ std::vector<std::string> Names(const CDataset::RecordList* list) {
 class CDatasetLoad : public ::testing::Test {
   protected:
     void SetUp() override {
-        char name[] = "/tmp/grimlore-dataset-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        m_temp = name;
-        std::filesystem::create_directory(m_temp + "/registry");
-        ::setenv("GRIMLORE_REGISTRY_DIR", (m_temp + "/registry").c_str(), 1);
+        ::setenv("GRIMLORE_REGISTRY_DIR", m_registry.Path().c_str(), 1);
+        m_temp = m_folder.Path();
+        m_temp.pop_back();
     }
-    void TearDown() override {
-        std::filesystem::remove_all(m_temp);
-        ::unsetenv("GRIMLORE_REGISTRY_DIR");
-    }
+    void TearDown() override { ::unsetenv("GRIMLORE_REGISTRY_DIR"); }
 
-    // A dataset whose data folder is `folder`, loaded from there.
+    // Loads `dataset` from the data files in `folder`.
     static void PointAt(CDataset& dataset, const std::string& folder) {
         dataset.m_faunaPath = folder + "/fauna.csv";
         dataset.m_monstersPath = folder + "/monsters.csv";
         dataset.Load();
     }
 
-    static void Write(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    void Write(const std::string& name, const std::string& text) { m_folder.Write(name, text); }
 
-    std::string m_temp;
+    CTemporaryFolder m_registry;
+    CTemporaryFolder m_folder;
+    std::string m_temp;  // m_folder without its final "/"
 };
 
 TEST_F(CDatasetLoad, BothFilesAndTheirIndexes) {
@@ -102,8 +93,8 @@ TEST_F(CDatasetLoad, UnreadableDataFilesGiveAnEmptyDataset) {
     CDataset dataset((m_temp + "/grimlore").c_str());
     PointAt(dataset, m_temp);
     EXPECT_TRUE(dataset.m_faunaRecords.Empty());
-    std::filesystem::create_directory(m_temp + "/fauna.csv");
-    std::filesystem::create_directory(m_temp + "/monsters.csv");
+    m_folder.MakeFolder("fauna.csv");
+    m_folder.MakeFolder("monsters.csv");
     PointAt(dataset, m_temp);
     EXPECT_TRUE(dataset.m_faunaRecords.Empty());
     EXPECT_TRUE(dataset.m_monsterRecords.Empty());
@@ -113,13 +104,13 @@ TEST_F(CDatasetLoad, UnreadableDataFilesGiveAnEmptyDataset) {
 
 TEST_F(CDatasetLoad, ReloadReplacesRecordsAndIndexes) {
     CDataset dataset((m_temp + "/grimlore").c_str());
-    Write(m_temp + "/fauna.csv", "faunaid,type,name\n1,Gribble,Old\n");
-    Write(m_temp + "/monsters.csv", "faunaid,Level\n1,5\n");
+    Write("fauna.csv", "faunaid,type,name\n1,Gribble,Old\n");
+    Write("monsters.csv", "faunaid,Level\n1,5\n");
     PointAt(dataset, m_temp);
     ASSERT_NE(dataset.FindMonster("1"), nullptr);
 
-    Write(m_temp + "/fauna.csv", "faunaid,type,name\n2,Wight,New\n");
-    Write(m_temp + "/monsters.csv", "faunaid,Level\n2,9\n");
+    Write("fauna.csv", "faunaid,type,name\n2,Wight,New\n");
+    Write("monsters.csv", "faunaid,Level\n2,9\n");
     dataset.Load();
     EXPECT_EQ(dataset.FindMonster("1"), nullptr);
     EXPECT_EQ(dataset.FindMonster("2")->Find("Level"), "9");
@@ -132,7 +123,7 @@ TEST_F(CDatasetLoad, EveryFaunaidColumnFilesTheRow) {
     // With the id column named twice, the row is filed under both texts while its record
     // shows the later one.
     CDataset dataset((m_temp + "/grimlore").c_str());
-    Write(m_temp + "/monsters.csv", "faunaid,Level,faunaid\n1,5,2\n3,6\n");
+    Write("monsters.csv", "faunaid,Level,faunaid\n1,5,2\n3,6\n");
     PointAt(dataset, m_temp);
     ASSERT_EQ(dataset.m_monsterRecords.Size(), 2u);
     EXPECT_EQ(dataset.FindMonster("1"), &dataset.m_monsterRecords[0]);

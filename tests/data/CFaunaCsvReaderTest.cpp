@@ -2,6 +2,7 @@
 
 #include "data/CFaunaCsvReader.h"
 #include "tests/data/CsvReadTestSupport.h"
+#include "tests/platform/TrickleSource.h"
 
 namespace {
 
@@ -40,14 +41,7 @@ TEST(CFaunaCsvReader, FieldSplitting) {
     }
 }
 
-struct FileCase {
-    const char* name;
-    std::string text;
-    std::vector<std::string> columns;
-    Rows rows;
-};
-
-const std::vector<FileCase> kFileCases = {
+const std::vector<ReadCase> kFileCases = {
     {"empty file", "", {}, {}},
     {"only empty lines", "\n\r\n\n", {}, {}},
     {"header only, trimmed", " faunaid , type \r\n", {"faunaid", "type"}, {}},
@@ -83,19 +77,14 @@ const std::vector<FileCase> kFileCases = {
 };
 
 TEST(CFaunaCsvReader, LogicalLines) {
-    for (const FileCase& c : kFileCases) {
-        SCOPED_TRACE(c.name);
-        const ReadOutcome outcome = ReadText<CFaunaCsvReader>(c.text);
-        EXPECT_EQ(outcome.columns, c.columns);
-        EXPECT_EQ(outcome.rows, c.rows);
-        EXPECT_TRUE(outcome.complete);
-    }
+    ExpectReadCases<CFaunaCsvReader>(kFileCases);
 }
 
 TEST(CFaunaCsvReader, ReadErrorKeepsTheRowsBeforeIt) {
     // The error comes while a quoted field is open across lines.
     CTextFileReader input;
-    input.OpenSource(FailingAfter("faunaid,name\n1,~Gribble~\n2,~Half\nopen"));
+    input.OpenSource(
+        TrickleSource("faunaid,name\n1,~Gribble~\n2,~Half\nopen", 64, /*failAtEnd=*/true));
     const ReadOutcome outcome = ReadWith<CFaunaCsvReader>(input);
     EXPECT_FALSE(outcome.complete);
     EXPECT_EQ(outcome.rows, (Rows{{"1", "Gribble"}}));

@@ -2,19 +2,13 @@
 
 #include "data/CMonstersCsvReader.h"
 #include "tests/data/CsvReadTestSupport.h"
+#include "tests/platform/TrickleSource.h"
 
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-struct PlainCase {
-    const char* name;
-    std::string text;
-    std::vector<std::string> columns;
-    Rows rows;
-};
-
-const std::vector<PlainCase> kPlainCases = {
+const std::vector<ReadCase> kPlainCases = {
     {"empty file", "", {}, {}},
     {"header only", "faunaid,Type\r\n", {"faunaid", "Type"}, {}},
     {"trailing comma gives no final field",
@@ -36,18 +30,12 @@ const std::vector<PlainCase> kPlainCases = {
 };
 
 TEST(CMonstersCsvReader, PlainDialect) {
-    for (const PlainCase& c : kPlainCases) {
-        SCOPED_TRACE(c.name);
-        const ReadOutcome outcome = ReadText<CMonstersCsvReader>(c.text);
-        EXPECT_EQ(outcome.columns, c.columns);
-        EXPECT_EQ(outcome.rows, c.rows);
-        EXPECT_TRUE(outcome.complete);
-    }
+    ExpectReadCases<CMonstersCsvReader>(kPlainCases);
 }
 
 TEST(CMonstersCsvReader, ReadErrorKeepsTheRowsBeforeIt) {
     CTextFileReader input;
-    input.OpenSource(FailingAfter("faunaid,Level\n1,5\n2,6\n3,"));
+    input.OpenSource(TrickleSource("faunaid,Level\n1,5\n2,6\n3,", 64, /*failAtEnd=*/true));
     const ReadOutcome outcome = ReadWith<CMonstersCsvReader>(input);
     EXPECT_FALSE(outcome.complete);
     EXPECT_EQ(outcome.rows, (Rows{{"1", "5"}, {"2", "6"}}));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,15 +39,21 @@ ReadOutcome ReadText(const std::string& text) {
     return ReadWith<Reader>(input);
 }
 
-// A source that gives `text` and then fails, as a disk error in the middle of a file would.
-inline CTextFileReader::ReadFunction FailingAfter(std::string text) {
-    auto given = std::make_shared<bool>(false);
-    return [text = std::move(text), given](char* buffer, size_t size) -> std::ptrdiff_t {
-        if (*given || text.size() > size) {
-            return -1;
-        }
-        *given = true;
-        text.copy(buffer, text.size());
-        return static_cast<std::ptrdiff_t>(text.size());
-    };
+// One file's text and what a reader should make of it, read to its end.
+struct ReadCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+};
+
+template <typename Reader>
+void ExpectReadCases(const std::vector<ReadCase>& cases) {
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadOutcome outcome = ReadText<Reader>(c.text);
+        EXPECT_EQ(outcome.columns, c.columns);
+        EXPECT_EQ(outcome.rows, c.rows);
+        EXPECT_TRUE(outcome.complete);
+    }
 }

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/CTextFileReader.h"
+#include "tests/platform/CTemporaryFolder.h"
+#include "tests/platform/TrickleSource.h"
 
 namespace {
 
@@ -28,26 +27,6 @@ Lines ReadAll(CTextFileReader& reader) {
     return result;
 }
 
-// A source that hands out `bytes` a few at a time, then fails if `failAtEnd` is set.
-CTextFileReader::ReadFunction Trickle(std::string bytes, size_t step, bool failAtEnd = false) {
-    auto pos = std::make_shared<size_t>(0);
-    return [bytes = std::move(bytes), step, failAtEnd, pos](char* buffer,
-                                                            size_t size) -> std::ptrdiff_t {
-        if (*pos == bytes.size()) {
-            return failAtEnd ? -1 : 0;
-        }
-        const size_t n = std::min({step, size, bytes.size() - *pos});
-        std::memcpy(buffer, bytes.data() + *pos, n);
-        *pos += n;
-        return static_cast<std::ptrdiff_t>(n);
-    };
-}
-
-std::string TempFolder() {
-    char name[] = "/tmp/grimlore-reader-XXXXXX";
-    return ::mkdtemp(name);
-}
-
 struct LineCase {
     const char* name;
     std::string input;
@@ -65,7 +44,7 @@ const std::vector<LineCase> kLineCases = {
 };
 
 TEST(CTextFileReader, LineEndsFromMemoryTrickleAndFile) {
-    const std::string folder = TempFolder();
+    CTemporaryFolder folder;
     for (const LineCase& c : kLineCases) {
         SCOPED_TRACE(c.name);
         CTextFileReader memory;
@@ -75,28 +54,22 @@ TEST(CTextFileReader, LineEndsFromMemoryTrickleAndFile) {
         EXPECT_EQ(fromMemory.last, Status::kEnd);
 
         CTextFileReader trickle;  // every line crosses a block boundary
-        trickle.OpenSource(Trickle(c.input, 1));
+        trickle.OpenSource(TrickleSource(c.input, 1));
         EXPECT_EQ(ReadAll(trickle).lines, c.expected);
 
-        const std::string path = folder + "/case.txt";
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(c.input.data(), 1, c.input.size(), f);
-        std::fclose(f);
+        folder.Write("case.txt", c.input);
         CTextFileReader file;
-        ASSERT_TRUE(file.Open(path));
+        ASSERT_TRUE(file.Open(folder / "case.txt"));
         EXPECT_EQ(file.SizeHint(), c.input.size());
         Lines fromFile = ReadAll(file);
         EXPECT_EQ(fromFile.lines, c.expected);
         EXPECT_EQ(file.BytesConsumed(), c.input.size());
-        std::remove(path.c_str());
     }
-    ::rmdir(folder.c_str());
 }
 
 TEST(CTextFileReader, ReadErrorIsReportedAfterTheCompleteLines) {
     CTextFileReader reader;
-    reader.OpenSource(Trickle("one\ntwo\r\npart", 3, /*failAtEnd=*/true));
+    reader.OpenSource(TrickleSource("one\ntwo\r\npart", 3, /*failAtEnd=*/true));
     Lines result = ReadAll(reader);
     EXPECT_EQ(result.lines, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(result.last, Status::kError);
@@ -114,7 +87,7 @@ TEST(CTextFileReader, SourceClaimingMoreThanAskedIsAnError) {
 TEST(CTextFileReader, LinesLongerThanABlock) {
     const std::string longLine(CTextFileReader::kBlockSize * 2 + 17, 'x');
     CTextFileReader reader;
-    reader.OpenSource(Trickle("a\n" + longLine + "\r\nb", 300000));
+    reader.OpenSource(TrickleSource("a\n" + longLine + "\r\nb", 300000));
     Lines result = ReadAll(reader);
     ASSERT_EQ(result.lines.size(), 3u);
     EXPECT_EQ(result.lines[1], longLine);
@@ -132,18 +105,16 @@ TEST(CTextFileReader, OverlongLineIsAnErrorNotAnEndlessBuffer) {
 }
 
 TEST(CTextFileReader, OnlyRegularFilesOpen) {
-    const std::string folder = TempFolder();
+    CTemporaryFolder folder;
     CTextFileReader reader;
-    EXPECT_FALSE(reader.Open(folder + "/missing.csv"));
-    EXPECT_FALSE(reader.Open(folder));  // a folder
-    const std::string fifo = folder + "/pipe";
+    EXPECT_FALSE(reader.Open(folder / "missing.csv"));
+    EXPECT_FALSE(reader.Open(folder.Path()));  // a folder
+    const std::string fifo = folder / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(reader.Open(fifo));  // and no hang waiting for a writer
     EXPECT_FALSE(reader.IsOpen());
     std::string_view line;
     EXPECT_EQ(reader.ReadLine(line), Status::kEnd);
-    ::unlink(fifo.c_str());
-    ::rmdir(folder.c_str());
 }
 
 }  // namespace
