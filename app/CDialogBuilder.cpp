@@ -1,0 +1,333 @@
+#include "app/CDialogBuilder.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QWidget>
+#include <cstdlib>
+
+#include "app/CComboBoxModel.h"
+#include "app/CDialogUnits.h"
+#include "app/CIconLoader.h"
+#include "app/CStatic.h"
+#include "app/CTextCodec.h"
+#include "app/CWnd.h"
+
+namespace {
+
+// Height of a closed drop-down list, in dialog units.
+constexpr int kComboClosedHeight = 12;
+
+bool IsCaptionKind(DialogControlKind kind) {
+    return kind == DialogControlKind::Static;
+}
+
+bool IsNamedByCaption(DialogControlKind kind) {
+    return kind == DialogControlKind::Edit || kind == DialogControlKind::ComboBox;
+}
+
+int ControlHeight(const DialogControl& c) {
+    return c.kind == DialogControlKind::ComboBox ? std::min(c.cy, kComboClosedHeight) : c.cy;
+}
+
+bool HasMnemonic(const char* text) {
+    for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
+        if (*p == '&') {
+            if (p[1] == '&') {
+                ++p;
+            } else if (p[1] != '\0') {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+Qt::Alignment StaticAlignment(DWORD style) {
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    if ((style & 0x3) == SS_CENTER) {
+        horizontal = Qt::AlignHCenter;
+    } else if ((style & 0x3) == SS_RIGHT) {
+        horizontal = Qt::AlignRight;
+    }
+    return horizontal | ((style & SS_CENTERIMAGE) != 0 ? Qt::AlignVCenter : Qt::AlignTop);
+}
+
+void SetFocusPolicy(QWidget* widget, const DialogControl& c, Qt::FocusPolicy otherwise) {
+    widget->setFocusPolicy((c.style & WS_TABSTOP) != 0 ? Qt::StrongFocus : otherwise);
+}
+
+QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
+                       const CDialogUnits& units) {
+    QWidget* widget = nullptr;
+    const UINT id = static_cast<UINT>(c.id);
+    switch (c.kind) {
+        case DialogControlKind::GroupBox: {
+            auto* group = new QGroupBox(&window);
+            group->setFocusPolicy(Qt::NoFocus);
+            widget = group;
+            break;
+        }
+        case DialogControlKind::Static:
+        case DialogControlKind::Icon: {
+            auto* label = new QLabel(&window);
+            label->setTextFormat(Qt::PlainText);
+            label->setMargin(0);
+            label->setIndent(0);
+            label->setAlignment(c.kind == DialogControlKind::Icon ? Qt::AlignCenter
+                                                                  : StaticAlignment(c.style));
+            if ((c.style & SS_SUNKEN) != 0) {
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            } else if ((c.style & WS_BORDER) != 0) {
+                label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            }
+            label->setProperty("grimloreNoPrefix", (c.style & SS_NOPREFIX) != 0);
+            label->setFocusPolicy(Qt::NoFocus);
+            widget = label;
+            break;
+        }
+        case DialogControlKind::Edit: {
+            auto* edit = new QLineEdit(&window);
+            edit->setReadOnly((c.style & ES_READONLY) != 0);
+            edit->setFrame((c.style & WS_BORDER) != 0);
+            edit->setTextMargins(0, 0, 0, 0);
+            edit->setContentsMargins(0, 0, 0, 0);
+            if ((c.style & 0x3) == ES_CENTER) {
+                edit->setAlignment(Qt::AlignCenter);
+            } else if ((c.style & 0x3) == ES_RIGHT) {
+                edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            if (edit->isReadOnly()) {
+                // Read-only boxes show on the dialog's face colour, as the platform draws them.
+                QPalette palette = edit->palette();
+                palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+                edit->setPalette(palette);
+            }
+            SetFocusPolicy(edit, c, Qt::ClickFocus);
+            QObject::connect(edit, &QLineEdit::textChanged, edit, [&target, id]() {
+                target.SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0);
+            });
+            widget = edit;
+            break;
+        }
+        case DialogControlKind::ComboBox: {
+            auto* combo = new QComboBox(&window);
+            combo->setEditable(false);
+            CComboBoxModel::Install(combo, (c.style & CBS_SORT) != 0);
+            const int closed = units.ToPixelsY(c.y + kComboClosedHeight) - units.ToPixelsY(c.y);
+            const int open = units.ToPixelsY(c.y + c.cy) - units.ToPixelsY(c.y);
+            const int line = std::max(1, QFontMetrics(window.font()).height());
+            combo->setMaxVisibleItems(std::max(1, (open - closed) / line));
+            SetFocusPolicy(combo, c, Qt::NoFocus);
+            QObject::connect(combo, &QComboBox::activated, combo, [&target, id, combo]() {
+                target.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                                   reinterpret_cast<LPARAM>(combo));
+            });
+            widget = combo;
+            break;
+        }
+        case DialogControlKind::PushButton: {
+            auto* button = new QPushButton(&window);
+            button->setAutoDefault(false);
+            button->setDefault((c.style & 0xF) == BS_DEFPUSHBUTTON);
+            SetFocusPolicy(button, c, Qt::NoFocus);
+            QObject::connect(button, &QPushButton::clicked, button, [&target, id, button]() {
+                target.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(button));
+            });
+            widget = button;
+            break;
+        }
+        case DialogControlKind::Progress: {
+            auto* bar = new QProgressBar(&window);
+            bar->setRange(0, 100);
+            bar->setValue(0);
+            bar->setTextVisible(false);
+            bar->setFocusPolicy(Qt::NoFocus);
+            widget = bar;
+            break;
+        }
+    }
+    if (c.id != -1) {
+        widget->setObjectName(ControlObjectName(c.id));
+    }
+    const QRect place = units.ToPixels(c.x, c.y, c.cx, ControlHeight(c));
+    widget->setGeometry(place);
+    widget->setEnabled((c.style & WS_DISABLED) == 0);
+    return widget;
+}
+
+// The label captioning control `c`: the nearest static to its left whose row it shares.
+const DialogControl* CaptionOf(const DialogTemplate& t, const DialogControl& c) {
+    const DialogControl* best = nullptr;
+    const int top = c.y;
+    const int bottom = c.y + ControlHeight(c);
+    for (const DialogControl& s : t.controls) {
+        if (!IsCaptionKind(s.kind) || s.text == nullptr || s.text[0] == '\0' || s.x >= c.x) {
+            continue;
+        }
+        if (s.y >= bottom || s.y + s.cy <= top) {
+            continue;
+        }
+        if (best == nullptr || s.x > best->x) {
+            best = &s;
+        }
+    }
+    return best;
+}
+
+// The smallest group box that holds control `c`.
+const DialogControl* GroupOf(const DialogTemplate& t, const DialogControl& c) {
+    const DialogControl* best = nullptr;
+    for (const DialogControl& g : t.controls) {
+        if (g.kind != DialogControlKind::GroupBox) {
+            continue;
+        }
+        if (c.x >= g.x && c.y >= g.y && c.x + c.cx <= g.x + g.cx &&
+            c.y + ControlHeight(c) <= g.y + g.cy) {
+            if (best == nullptr || g.cx * g.cy < best->cx * best->cy) {
+                best = &g;
+            }
+        }
+    }
+    return best;
+}
+
+void NameControls(const DialogTemplate& t, const std::vector<QWidget*>& widgets) {
+    struct Named {
+        size_t index;
+        QString caption;
+        const DialogControl* group;
+    };
+    std::vector<Named> named;
+    QMap<QString, QSet<const DialogControl*>> groupsOfCaption;
+    for (size_t i = 0; i < t.controls.size(); ++i) {
+        const DialogControl& c = t.controls[i];
+        if (c.accessibleName != nullptr) {
+            widgets[i]->setAccessibleName(CTextCodec::ToDisplay(c.accessibleName));
+            continue;
+        }
+        if (!IsNamedByCaption(c.kind)) {
+            continue;
+        }
+        const DialogControl* caption = CaptionOf(t, c);
+        if (caption == nullptr) {
+            continue;
+        }
+        const QString text = CDialogBuilder::PlainCaption(CTextCodec::ToDisplay(caption->text));
+        const DialogControl* group = GroupOf(t, c);
+        named.push_back({i, text, group});
+        groupsOfCaption[text].insert(group);
+    }
+    for (const Named& n : named) {
+        QString name = n.caption;
+        if (groupsOfCaption[n.caption].size() > 1 && n.group != nullptr &&
+            n.group->text != nullptr) {
+            const QString title =
+                CDialogBuilder::PlainCaption(CTextCodec::ToDisplay(n.group->text));
+            if (!title.isEmpty()) {
+                name = title + u' ' + name;
+            }
+        }
+        widgets[n.index]->setAccessibleName(name);
+    }
+}
+
+Qt::WindowFlags WindowFlagsOf(const DialogTemplate& t) {
+    Qt::WindowFlags flags = (t.exStyle & WS_EX_APPWINDOW) != 0 ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint;
+    if ((t.style & WS_CAPTION) == WS_CAPTION) {
+        flags |= Qt::WindowTitleHint;
+    }
+    if ((t.style & WS_SYSMENU) != 0) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if ((t.style & WS_MINIMIZEBOX) != 0) {
+            flags |= Qt::WindowMinimizeButtonHint;
+        }
+        if ((t.style & WS_MAXIMIZEBOX) != 0) {
+            flags |= Qt::WindowMaximizeButtonHint;
+        }
+    }
+    return flags;
+}
+
+}  // namespace
+
+QString CDialogBuilder::PlainCaption(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') {
+                out.append(u'&');
+                ++i;
+            }
+            continue;
+        }
+        out.append(text[i]);
+    }
+    out = out.trimmed();
+    if (out.endsWith(u':')) {
+        out.chop(1);
+    }
+    return out.trimmed();
+}
+
+void CDialogBuilder::Build(const DialogTemplate& t, QWidget& window, CWnd& target) {
+    const QFont font = CDialogUnits::DialogFont(t.fontFace, t.fontPointSize);
+    window.setFont(font);
+    const CDialogUnits units(font);
+    window.setWindowFlags(WindowFlagsOf(t));
+    const QSize client(units.ToPixelsX(t.cx), units.ToPixelsY(t.cy));
+    if ((t.style & WS_THICKFRAME) != 0) {
+        window.setMinimumSize(QSize(0, 0));
+        window.setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        window.resize(client);
+    } else {
+        window.setFixedSize(client);
+    }
+    CWnd::SetWidgetText(&window, t.caption != nullptr ? t.caption : "");
+
+    std::vector<QWidget*> widgets;
+    widgets.reserve(t.controls.size());
+    for (const DialogControl& c : t.controls) {
+        widgets.push_back(CreateControl(c, window, target, units));
+    }
+    for (size_t i = 0; i < t.controls.size(); ++i) {
+        const DialogControl& c = t.controls[i];
+        QWidget* widget = widgets[i];
+        if (c.kind == DialogControlKind::Icon) {
+            CStatic::SetLabelIcon(static_cast<QLabel*>(widget),
+                                  CIconLoader::LoadIcon(c.text != nullptr ? std::atoi(c.text) : 0));
+            continue;
+        }
+        if (c.kind == DialogControlKind::Static) {
+            auto* label = static_cast<QLabel*>(widget);
+            // A mnemonic moves the focus to the next control that takes it.
+            if ((c.style & SS_NOPREFIX) == 0 && HasMnemonic(c.text)) {
+                for (size_t k = i + 1; k < t.controls.size(); ++k) {
+                    if ((widgets[k]->focusPolicy() & Qt::TabFocus) != 0) {
+                        label->setBuddy(widgets[k]);
+                        break;
+                    }
+                }
+            }
+            label->setProperty("grimloreAutoAccessibleName", true);
+        }
+        if (c.kind != DialogControlKind::Progress && c.text != nullptr) {
+            CWnd::SetWidgetText(widget, c.text);
+        }
+    }
+    for (size_t i = 0; i < t.controls.size(); ++i) {
+        if (t.controls[i].kind == DialogControlKind::GroupBox) {
+            widgets[i]->lower();
+        }
+    }
+    NameControls(t, widgets);
+}

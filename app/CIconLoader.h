@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QIcon>
+
+// The program's icons and toolbar images, from the resource artwork: icon n is
+// ":/icons/icon<n>.svg", toolbar button n is ":/toolbar/<n>.svg". A missing icon gives a null
+// QIcon; a missing toolbar image gives a blank 32 × 32 image, so the button still shows.
+class CIconLoader {
+  public:
+    static QIcon LoadIcon(int id);
+    static QIcon LoadToolBarImage(unsigned id);
+};
+
+inline QIcon LoadIcon(int id) {
+    return CIconLoader::LoadIcon(id);
+}

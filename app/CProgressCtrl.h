@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/CWnd.h"
+
+class QProgressBar;
+
+// A progress bar (a QProgressBar); its range starts as 0 to 100.
+class CProgressCtrl : public CWnd {
+    DECLARE_DYNAMIC(CProgressCtrl)
+
+  public:
+    CProgressCtrl();
+    ~CProgressCtrl() override;
+
+    QProgressBar* ProgressBar() const;
+    void SetRange(int lower, int upper);
+    void GetRange(int& lower, int& upper) const;
+    // Gives the previous position; positions outside the range are clamped to it.
+    int SetPos(int pos);
+    int GetPos() const;
+};

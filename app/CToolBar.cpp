@@ -1,0 +1,139 @@
+#include "app/CToolBar.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QToolBar>
+#include <QToolTip>
+#include <cstring>
+
+#include "app/CIconLoader.h"
+#include "app/CTextCodec.h"
+#include "app/ToolBarResource.h"
+
+IMPLEMENT_DYNAMIC(CToolBar, CWnd)
+
+namespace {
+constexpr const char* kIdProperty = "grimloreCommand";
+constexpr const char* kCheckedProperty = "grimloreChecked";
+}  // namespace
+
+// Turns the tool buttons' tooltip events into requests to the owner.
+class CToolBar::ToolTipFilter : public QObject {
+  public:
+    ToolTipFilter(const CToolBar& toolBar, QObject* parent) : QObject(parent), m_toolBar(toolBar) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) {
+            return false;
+        }
+        auto* tool = qobject_cast<QWidget*>(watched);
+        if (tool == nullptr) {
+            return false;
+        }
+        const UINT id = tool->property(kIdProperty).toUInt();
+        m_toolBar.ShowToolTip(tool, id, static_cast<QHelpEvent*>(event)->globalPos());
+        return true;
+    }
+
+  private:
+    const CToolBar& m_toolBar;
+};
+
+CToolBar::CToolBar() = default;
+
+CToolBar::~CToolBar() = default;
+
+QToolBar* CToolBar::ToolBar() const {
+    return qobject_cast<QToolBar*>(GetSafeHwnd());
+}
+
+bool CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, QRect borders, UINT id) {
+    if (parent == nullptr || parent->GetSafeHwnd() == nullptr) {
+        return false;
+    }
+    delete ToolBar();
+    auto* bar = new QToolBar(parent->GetSafeHwnd());
+    bar->setObjectName(ControlObjectName(static_cast<int>(id)));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setContentsMargins(borders.left(), borders.top(), borders.right(), borders.bottom());
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setAccessibleName(QStringLiteral("Toolbar"));
+    Q_UNUSED(ctrlStyle);  // Qt's tool buttons are flat already.
+    m_pOwner = parent;
+    m_style = style;
+    m_ctrl.SetToolBar(bar);
+    m_filter = new ToolTipFilter(*this, bar);
+    Attach(bar);
+    bar->setVisible((style & WS_VISIBLE) != 0);
+    return true;
+}
+
+bool CToolBar::LoadToolBar(UINT resourceId) {
+    QToolBar* bar = ToolBar();
+    const ToolBarResource* resource = FindToolBarResource(resourceId);
+    if (bar == nullptr || resource == nullptr) {
+        return false;
+    }
+    bar->clear();
+    bar->setIconSize(QSize(resource->buttonWidth, resource->buttonHeight));
+    for (const UINT id : resource->items) {
+        QAction* action = nullptr;
+        if (id == 0) {
+            action = bar->addSeparator();
+        } else {
+            action = bar->addAction(CIconLoader::LoadToolBarImage(id), QString());
+            action->setProperty(kIdProperty, id);
+            const QString name = CTextCodec::ToDisplay(RequestToolTipText(id));
+            action->setText(name);
+            QObject::connect(action, &QAction::triggered, bar, [this, action, id]() {
+                // The pressed state belongs to CheckButton, not to the click.
+                if (action->isCheckable()) {
+                    action->setChecked(action->property(kCheckedProperty).toBool());
+                }
+                if (m_pOwner != nullptr) {
+                    m_pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+                }
+            });
+        }
+        if (QWidget* tool = bar->widgetForAction(action)) {
+            tool->setProperty(kIdProperty, id);
+            tool->installEventFilter(m_filter);
+            if (id != 0) {
+                tool->setAccessibleName(action->text());
+            }
+        }
+    }
+    return true;
+}
+
+std::string CToolBar::RequestToolTipText(UINT id) const {
+    if (m_pOwner == nullptr || (m_style & CBRS_TOOLTIPS) == 0) {
+        return {};
+    }
+    TOOLTIPTEXTA request{};
+    request.hdr.hwndFrom = nullptr;
+    request.hdr.idFrom = id;
+    request.hdr.code = TTN_NEEDTEXTA;
+    request.lpszText = request.szText;
+    request.uFlags = 0;
+    LRESULT result = 0;
+    if (!m_pOwner->OnWndMsg(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&request), &result)) {
+        return {};
+    }
+    if (request.lpszText == nullptr || request.lpszText == request.szText) {
+        return std::string(request.szText, strnlen(request.szText, sizeof(request.szText)));
+    }
+    return std::string(request.lpszText);
+}
+
+void CToolBar::ShowToolTip(QWidget* tool, UINT id, const QPoint& globalPos) const {
+    const std::string text = RequestToolTipText(id);
+    if (text.empty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(globalPos, CTextCodec::ToDisplay(text), tool);
+}

@@ -1,0 +1,67 @@
+#include "app/CWinApp.h"
+
+#include <QApplication>
+
+#include "app/CCommandLineInfo.h"
+#include "app/CIconLoader.h"
+#include "app/CQtMessageBoxHandler.h"
+#include "app/CTextCodec.h"
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+namespace {
+CWinApp* g_app = nullptr;
+}
+
+CWinApp* AfxGetApp() {
+    return g_app;
+}
+
+CWinApp::CWinApp(const char* appName) : m_appName(appName != nullptr ? appName : "") {
+    g_app = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_app == this) {
+        g_app = nullptr;
+    }
+}
+
+bool CWinApp::InitInstance() {
+    return true;
+}
+
+int CWinApp::ExitInstance() {
+    return 0;
+}
+
+int CWinApp::Run(int argc, char** argv) {
+    m_argc = argc;
+    m_argv = argv;
+    QApplication application(m_argc, m_argv);
+    m_messageBox = std::make_unique<CQtMessageBoxHandler>();
+    IMessageBoxHandler* previous = CMessageBoxService::SetHandler(m_messageBox.get());
+    if (InitInstance()) {
+        QApplication::exec();
+    }
+    const int result = ExitInstance();
+    CMessageBoxService::SetHandler(previous);
+    m_messageBox.reset();
+    m_pMainWnd = nullptr;
+    return result;
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+    ::ParseCommandLine(m_argc, m_argv, info);
+}
+
+std::string CWinApp::GetAppName() const {
+    if (!m_appName.empty()) {
+        return m_appName;
+    }
+    return CTextCodec::FromDisplay(CQtMessageBoxHandler::ProgramTitle());
+}
+
+QIcon CWinApp::LoadIcon(unsigned id) const {
+    return CIconLoader::LoadIcon(static_cast<int>(id));
+}

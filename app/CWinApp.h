@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QIcon>
+#include <memory>
+#include <string>
+
+#include "app/CCmdTarget.h"
+
+class CCommandLineInfo;
+class CDialog;
+class CQtMessageBoxHandler;
+
+// The application object; exactly one exists. Run() creates the QApplication, installs the
+// real message box, calls InitInstance and, only if that returns true, runs the event loop;
+// it gives ExitInstance()'s result (0 by default).
+class CWinApp : public CCmdTarget {
+    DECLARE_DYNAMIC(CWinApp)
+
+  public:
+    // `appName` null: the program's title is the executable's base name.
+    explicit CWinApp(const char* appName = nullptr);
+    ~CWinApp() override;
+
+    virtual bool InitInstance();
+    virtual int ExitInstance();
+    int Run(int argc, char** argv);
+
+    // Hands the arguments given to Run (after the program name) to `info`.
+    void ParseCommandLine(CCommandLineInfo& info);
+    // The program's title: the name given, else the executable's base name.
+    std::string GetAppName() const;
+    QIcon LoadIcon(unsigned id) const;
+
+    CDialog* m_pMainWnd = nullptr;
+
+  private:
+    std::string m_appName;
+    int m_argc = 0;
+    char** m_argv = nullptr;
+    std::unique_ptr<CQtMessageBoxHandler> m_messageBox;
+};
+
+// The application object, or null before it is constructed.
+CWinApp* AfxGetApp();

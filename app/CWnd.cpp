@@ -1,0 +1,558 @@
+#include "app/CWnd.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QVariant>
+#include <QWindow>
+
+#include "app/CTextCodec.h"
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+namespace {
+
+constexpr const char* kObjectProperty = "grimloreCWnd";
+constexpr const char* kBytesProperty = "grimloreBytes";
+constexpr const char* kShownProperty = "grimloreShown";
+// Set by the dialog builder on labels: "&" is shown as text, not as a mnemonic.
+constexpr const char* kNoPrefixProperty = "grimloreNoPrefix";
+// Set by the dialog builder: the accessible name follows the text.
+constexpr const char* kAutoNameProperty = "grimloreAutoAccessibleName";
+
+// A static text as shown: without a buddy to move the focus to, the mnemonic marks go
+// ("&&" stays one "&").
+QString StripMnemonic(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) {
+            ++i;
+        }
+        out.append(text[i]);
+    }
+    return out;
+}
+
+// The text a widget shows, as it was set.
+QString ShownText(const QWidget* widget) {
+    if (widget->isWindow()) {
+        return widget->windowTitle();
+    }
+    if (auto* label = qobject_cast<const QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+        return edit->text();
+    }
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* group = qobject_cast<const QGroupBox*>(widget)) {
+        return group->title();
+    }
+    if (auto* combo = qobject_cast<const QComboBox*>(widget)) {
+        return combo->currentText();
+    }
+    return {};
+}
+
+}  // namespace
+
+QString ControlObjectName(int id) {
+    return QStringLiteral("ctl%1").arg(id);
+}
+
+int GetDlgCtrlID(const QWidget* widget) {
+    if (widget == nullptr) {
+        return 0;
+    }
+    const QString name = widget->objectName();
+    if (!name.startsWith(QLatin1String("ctl"))) {
+        return 0;
+    }
+    bool ok = false;
+    const int id = name.mid(3).toInt(&ok);
+    return ok ? id : 0;
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXICON:
+        case SM_CYICON:
+            return 32;
+        default:
+            return 0;
+    }
+}
+
+bool SetWindowPos(HWND widget, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    if (widget == nullptr) {
+        return false;
+    }
+    if ((flags & SWP_NOMOVE) == 0) {
+        widget->move(x, y);
+    }
+    if ((flags & SWP_NOSIZE) == 0) {
+        widget->resize(cx, cy);
+    }
+    if ((flags & SWP_NOZORDER) == 0) {
+        if (insertAfter == HWND_TOP) {
+            widget->raise();
+        } else {
+            widget->stackUnder(insertAfter);
+        }
+    }
+    if ((flags & SWP_SHOWWINDOW) != 0) {
+        widget->show();
+    }
+    if ((flags & SWP_HIDEWINDOW) != 0) {
+        widget->hide();
+    }
+    return true;
+}
+
+CWnd::CWnd() = default;
+
+CWnd::CWnd(QWidget* widget) {
+    Attach(widget);
+}
+
+CWnd::~CWnd() {
+    for (auto& [id, timer] : m_timers) {
+        delete timer.data();
+    }
+    if (m_widget != nullptr && FromHandle(m_widget) == this) {
+        m_widget->setProperty(kObjectProperty, QVariant());
+    }
+}
+
+bool CWnd::Attach(QWidget* widget) {
+    if (widget == nullptr) {
+        return false;
+    }
+    if (m_widget != nullptr && m_widget != widget) {
+        Detach();
+    }
+    m_widget = widget;
+    widget->setProperty(kObjectProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    PreSubclassWindow();
+    return true;
+}
+
+QWidget* CWnd::Detach() {
+    QWidget* widget = m_widget.data();
+    if (widget != nullptr && FromHandle(widget) == this) {
+        widget->setProperty(kObjectProperty, QVariant());
+    }
+    m_widget.clear();
+    return widget;
+}
+
+CWnd* CWnd::FromHandle(const QWidget* widget) {
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    const QVariant value = widget->property(kObjectProperty);
+    return value.isValid() ? reinterpret_cast<CWnd*>(value.value<quintptr>()) : nullptr;
+}
+
+void CWnd::PreSubclassWindow() {}
+
+int CWnd::GetDlgCtrlID() const {
+    return ::GetDlgCtrlID(m_widget);
+}
+
+QWidget* CWnd::GetDlgItem(int id) const {
+    if (m_widget == nullptr) {
+        return nullptr;
+    }
+    return m_widget->findChild<QWidget*>(ControlObjectName(id));
+}
+
+CWnd* CWnd::GetParent() const {
+    return m_widget != nullptr ? FromHandle(m_widget->parentWidget()) : nullptr;
+}
+
+CWnd* CWnd::GetOwner() const {
+    return GetParent();
+}
+
+bool CWnd::ShowWindow(int nCmdShow) {
+    if (m_widget == nullptr) {
+        return false;
+    }
+    const bool wasVisible = m_widget->isVisible();
+    switch (nCmdShow) {
+        case SW_HIDE:
+            m_widget->hide();
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+            m_widget->showMinimized();
+            break;
+        case SW_SHOWMAXIMIZED:
+            m_widget->showMaximized();
+            break;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+            if (m_widget->isWindow()) {
+                m_widget->showNormal();
+            } else {
+                m_widget->show();
+            }
+            break;
+        default:
+            m_widget->show();
+            break;
+    }
+    return wasVisible;
+}
+
+bool CWnd::IsWindowVisible() const {
+    return m_widget != nullptr && m_widget->isVisible();
+}
+
+bool CWnd::EnableWindow(bool enable) {
+    if (m_widget == nullptr) {
+        return false;
+    }
+    const bool wasDisabled = !m_widget->isEnabled();
+    m_widget->setEnabled(enable);
+    return wasDisabled;
+}
+
+bool CWnd::IsWindowEnabled() const {
+    return m_widget != nullptr && m_widget->isEnabled();
+}
+
+bool CWnd::IsIconic() const {
+    return m_widget != nullptr && m_widget->isMinimized();
+}
+
+void CWnd::SetFocus() {
+    if (m_widget != nullptr) {
+        m_widget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CWnd::SetWidgetText(QWidget* widget, const std::string& bytes) {
+    if (widget == nullptr) {
+        return;
+    }
+    const QString text = CTextCodec::ToDisplay(bytes);
+    QString shown = text;
+    if (widget->isWindow()) {
+        widget->setWindowTitle(text);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->buddy() == nullptr && !widget->property(kNoPrefixProperty).toBool()) {
+            shown = StripMnemonic(text);
+        }
+        label->setText(shown);
+        if (widget->property(kAutoNameProperty).toBool()) {
+            widget->setAccessibleName(StripMnemonic(text));
+        }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setTitle(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        combo->setCurrentIndex(
+            combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        return;
+    } else {
+        return;
+    }
+    widget->setProperty(kBytesProperty,
+                        QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    widget->setProperty(kShownProperty, ShownText(widget));
+}
+
+std::string CWnd::GetWidgetText(const QWidget* widget) {
+    if (widget == nullptr) {
+        return {};
+    }
+    const QString shown = ShownText(widget);
+    const QVariant remembered = widget->property(kShownProperty);
+    if (remembered.isValid() && remembered.toString() == shown) {
+        const QByteArray bytes = widget->property(kBytesProperty).toByteArray();
+        return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+    return CTextCodec::FromDisplay(shown);
+}
+
+void CWnd::SetWindowText(const std::string& bytes) {
+    SetWidgetText(m_widget, bytes);
+}
+
+std::string CWnd::GetWindowText() const {
+    return GetWidgetText(m_widget);
+}
+
+void CWnd::SetDlgItemText(int id, const std::string& bytes) {
+    SetWidgetText(GetDlgItem(id), bytes);
+}
+
+std::string CWnd::GetDlgItemText(int id) const {
+    return GetWidgetText(GetDlgItem(id));
+}
+
+void CWnd::SetFont(const QFont& font, bool redraw) {
+    if (m_widget == nullptr) {
+        return;
+    }
+    m_widget->setFont(font);
+    if (redraw) {
+        m_widget->update();
+    }
+}
+
+QFont CWnd::GetFont() const {
+    return m_widget != nullptr ? m_widget->font() : QFont();
+}
+
+void CWnd::GetWindowRect(QRect& rect) const {
+    if (m_widget == nullptr) {
+        rect = QRect();
+    } else if (m_widget->isWindow()) {
+        rect = m_widget->frameGeometry();
+    } else {
+        rect = QRect(m_widget->mapToGlobal(QPoint(0, 0)), m_widget->size());
+    }
+}
+
+void CWnd::GetClientRect(QRect& rect) const {
+    rect = m_widget != nullptr ? QRect(QPoint(0, 0), m_widget->size()) : QRect();
+}
+
+void CWnd::ScreenToClient(QRect& rect) const {
+    if (m_widget != nullptr) {
+        rect.moveTopLeft(m_widget->mapFromGlobal(rect.topLeft()));
+    }
+}
+
+void CWnd::ScreenToClient(QPoint& point) const {
+    if (m_widget != nullptr) {
+        point = m_widget->mapFromGlobal(point);
+    }
+}
+
+void CWnd::ClientToScreen(QRect& rect) const {
+    if (m_widget != nullptr) {
+        rect.moveTopLeft(m_widget->mapToGlobal(rect.topLeft()));
+    }
+}
+
+void CWnd::ClientToScreen(QPoint& point) const {
+    if (m_widget != nullptr) {
+        point = m_widget->mapToGlobal(point);
+    }
+}
+
+void CWnd::MoveWindow(const QRect& rect, bool repaint) {
+    if (m_widget == nullptr) {
+        return;
+    }
+    if (m_widget->isWindow()) {
+        const QSize frame = m_widget->frameGeometry().size() - m_widget->geometry().size();
+        const QSize client = (rect.size() - frame).expandedTo(QSize(0, 0));
+        const bool fixed = m_widget->minimumSize() == m_widget->maximumSize();
+        m_widget->move(rect.topLeft());
+        if (fixed) {
+            m_widget->setFixedSize(client);
+        } else {
+            m_widget->resize(client);
+        }
+    } else {
+        m_widget->setGeometry(rect);
+    }
+    if (repaint) {
+        m_widget->update();
+    }
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
+    MoveWindow(QRect(x, y, width, height), repaint);
+}
+
+bool CWnd::SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    if (m_widget == nullptr) {
+        return false;
+    }
+    if (m_widget->isWindow() && (flags & SWP_NOSIZE) == 0) {
+        QRect rect;
+        GetWindowRect(rect);
+        if ((flags & SWP_NOMOVE) == 0) {
+            rect.moveTopLeft(QPoint(x, y));
+        }
+        rect.setSize(QSize(cx, cy));
+        MoveWindow(rect, (flags & SWP_NOREDRAW) == 0);
+        flags |= SWP_NOMOVE | SWP_NOSIZE;
+    }
+    return ::SetWindowPos(m_widget, insertAfter, x, y, cx, cy, flags);
+}
+
+void CWnd::CenterWindow(CWnd* alternateOwner) {
+    if (m_widget == nullptr) {
+        return;
+    }
+    CWnd* owner = alternateOwner != nullptr ? alternateOwner : GetOwner();
+    QRect area;
+    if (owner != nullptr && owner->GetSafeHwnd() != nullptr) {
+        owner->GetWindowRect(area);
+    } else if (QScreen* screen = m_widget->screen(); screen != nullptr) {
+        area = screen->availableGeometry();
+    }
+    QRect rect;
+    GetWindowRect(rect);
+    rect.moveCenter(area.center());
+    if (m_widget->isWindow()) {
+        m_widget->move(rect.topLeft());
+    } else if (QWidget* parent = m_widget->parentWidget()) {
+        m_widget->move(parent->mapFromGlobal(rect.topLeft()));
+    }
+}
+
+void CWnd::Invalidate(bool) {
+    if (m_widget != nullptr) {
+        m_widget->update();
+    }
+}
+
+void CWnd::UpdateWindow() {
+    if (m_widget != nullptr) {
+        m_widget->repaint();
+    }
+}
+
+void CWnd::RedrawWindow() {
+    if (m_widget != nullptr) {
+        m_widget->update();
+        m_widget->repaint();
+    }
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return WindowProc(message, wParam, lParam);
+}
+
+bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    QWidget* widget = m_widget.data();
+    if (widget == nullptr) {
+        return false;
+    }
+    return QMetaObject::invokeMethod(
+        widget,
+        [widget, message, wParam, lParam]() {
+            if (CWnd* target = FromHandle(widget)) {
+                target->SendMessage(message, wParam, lParam);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result)) {
+        result = DefWindowProc(message, wParam, lParam);
+    }
+    return result;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SYSCOMMAND:
+            CWnd::OnSysCommand(static_cast<UINT>(wParam), lParam);
+            break;
+        case WM_CLOSE:
+            OnClose();
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*) {
+    if (m_widget == nullptr) {
+        return 0;
+    }
+    QPointer<QTimer>& timer = m_timers[id];
+    if (timer == nullptr) {
+        timer = new QTimer(m_widget);
+        QObject::connect(timer, &QTimer::timeout, m_widget,
+                         [this, id]() { SendMessage(WM_TIMER, id, 0); });
+    }
+    timer->start(static_cast<int>(elapse));
+    return id;
+}
+
+bool CWnd::KillTimer(UINT_PTR id) {
+    const auto it = m_timers.find(id);
+    if (it == m_timers.end()) {
+        return false;
+    }
+    delete it->second.data();
+    m_timers.erase(it);
+    return true;
+}
+
+void CWnd::OnTimer(UINT_PTR) {}
+
+void CWnd::OnSysCommand(UINT nID, LPARAM) {
+    if (m_widget == nullptr) {
+        return;
+    }
+    QWidget* window = m_widget->window();
+    const Qt::WindowFlags flags = window->windowFlags();
+    switch (nID & 0xFFF0) {
+        case SC_CLOSE:
+            SendMessage(WM_CLOSE);
+            break;
+        case SC_MINIMIZE:
+            if (flags.testFlag(Qt::WindowMinimizeButtonHint)) {
+                window->showMinimized();
+            }
+            break;
+        case SC_MAXIMIZE:
+            if (flags.testFlag(Qt::WindowMaximizeButtonHint)) {
+                window->showMaximized();
+            }
+            break;
+        case SC_RESTORE:
+            window->showNormal();
+            break;
+        case SC_MOVE:
+            if (QWindow* handle = window->windowHandle()) {
+                handle->startSystemMove();
+            }
+            break;
+        case SC_SIZE:
+            if (window->minimumSize() != window->maximumSize()) {
+                if (QWindow* handle = window->windowHandle()) {
+                    handle->startSystemResize(Qt::RightEdge | Qt::BottomEdge);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CWnd::OnPaint() {}
+
+void CWnd::OnDestroy() {}
+
+void CWnd::OnClose() {
+    if (m_widget != nullptr && m_widget->isWindow()) {
+        m_widget->hide();
+    }
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "app/DialogTemplate.h"
+
+// The dialog templates of the program, one source file each.
+const DialogTemplate& DialogTemplate102();
+const DialogTemplate& DialogTemplate148();
