@@ -1,0 +1,187 @@
+#include "platform/CRegistryStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+enum class ReadResult { kRead, kMissing, kFailed };
+
+// An open file descriptor, closed when it goes out of scope.
+class CFd {
+  public:
+    explicit CFd(int fd) : m_fd(fd) {}
+    ~CFd() { Release(); }
+    CFd(const CFd&) = delete;
+    CFd& operator=(const CFd&) = delete;
+    int Get() const { return m_fd; }
+    bool Release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+  private:
+    int m_fd;
+};
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string WithoutFinalSlash(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+std::string HomeFolder() {
+    std::string home = Environment("HOME");
+    if (home.empty()) {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+            found != nullptr && found->pw_dir != nullptr) {
+            home = found->pw_dir;
+        }
+    }
+    return home;
+}
+
+ReadResult ReadWhole(const std::string& path, std::string& bytes) {
+    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.Get() < 0) {
+        return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uint64_t>(info.st_size) > CRegistryStore::kMaxFileSize) {
+        return ReadResult::kFailed;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 || bytes.size() + static_cast<size_t>(got) > CRegistryStore::kMaxFileSize) {
+            return ReadResult::kFailed;
+        }
+        if (got == 0) {
+            return ReadResult::kRead;
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Puts `bytes` in place of the file `name` in `folder` in one step, once they are on disk.
+bool ReplaceFile(const std::string& folder, const std::string& name, const std::string& bytes) {
+    const std::string path = folder + "/" + name;
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644;
+
+    std::string pattern = folder + "/." + name + ".XXXXXX";
+    CFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd.Get() < 0) {
+        return false;
+    }
+    const bool written = WriteAll(fd.Get(), bytes) && ::fchmod(fd.Get(), mode) == 0 &&
+                         ::fsync(fd.Get()) == 0 && fd.Release() &&
+                         ::rename(pattern.c_str(), path.c_str()) == 0;
+    if (!written) {
+        ::unlink(pattern.c_str());
+        return false;
+    }
+    CFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0) {
+        ::fsync(dir.Get());  // the rename is durable once the folder is
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string CRegistryStore::Folder() {
+    std::string folder = Environment("GRIMLORE_REGISTRY_DIR");
+    if (folder.empty()) {
+        std::string config = WithoutFinalSlash(Environment("XDG_CONFIG_HOME"));
+        if (config.empty() || config.front() != '/') {
+            const std::string home = WithoutFinalSlash(HomeFolder());
+            config = home.empty() ? "" : home + "/.config";
+        }
+        folder = config.empty() ? "" : config + "/grimlore";
+    }
+    return WithoutFinalSlash(folder);
+}
+
+const char* CRegistryStore::FileName(Root root) {
+    return root == Root::kLocalMachine ? "system.reg" : "user.reg";
+}
+
+const char* CRegistryStore::RootName(Root root) {
+    return root == Root::kLocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+CRegFile CRegistryStore::Read(Root root) {
+    const std::string folder = Folder();
+    std::string bytes;
+    if (folder.empty() || ReadWhole(folder + "/" + FileName(root), bytes) != ReadResult::kRead) {
+        return CRegFile(RootName(root));
+    }
+    return CRegFile::Parse(RootName(root), bytes);
+}
+
+LONG CRegistryStore::Update(Root root, const std::function<LONG(CRegFile&)>& change) {
+    const std::string folder = Folder();
+    if (folder.empty()) {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string name = FileName(root);
+    CFd lock(::open((folder + "/" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (lock.Get() < 0) {
+        return ERROR_ACCESS_DENIED;
+    }
+    while (::flock(lock.Get(), LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return ERROR_ACCESS_DENIED;
+        }
+    }
+    std::string bytes;
+    if (ReadWhole(folder + "/" + name, bytes) == ReadResult::kFailed) {
+        return ERROR_CANTREAD;  // writing now would lose what the file holds
+    }
+    CRegFile file = CRegFile::Parse(RootName(root), bytes);
+    const LONG result = change(file);
+    if (result == ERROR_SUCCESS && file.Modified() && !ReplaceFile(folder, name, file.Write())) {
+        return ERROR_CANTWRITE;
+    }
+    return result;  // closing the lock file's descriptor releases the lock
+}

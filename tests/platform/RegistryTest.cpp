@@ -1,0 +1,347 @@
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/CRegistryStore.h"
+#include "tests/platform/CRegistryTestFolder.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr const char* kProgramKey = "Software\\Tallowick\\Grimlore";
+
+class Registry : public ::testing::Test {
+  protected:
+    HKEY Create(HKEY root, const char* path) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyEx(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                 nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        return key;
+    }
+    static LONG Open(HKEY root, const char* path, HKEY& key) {
+        return RegOpenKeyEx(root, path, 0, KEY_ALL_ACCESS, &key);
+    }
+    static LONG SetText(HKEY key, const char* name, const std::string& text) {
+        return RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             static_cast<DWORD>(text.size() + 1));
+    }
+    // The value's bytes, read with a buffer of `room` bytes; empty text when the read fails.
+    static std::string Query(HKEY key, const char* name, DWORD room = 1024,
+                             LONG* result = nullptr) {
+        std::vector<BYTE> buffer(room);
+        DWORD size = room;
+        const LONG error = RegQueryValueEx(key, name, nullptr, nullptr, buffer.data(), &size);
+        if (result != nullptr) {
+            *result = error;
+        }
+        return error == ERROR_SUCCESS ? std::string(buffer.begin(), buffer.begin() + size) : "";
+    }
+
+    CRegistryTestFolder m_registry;
+};
+
+TEST_F(Registry, RootsAreKeptInTheirOwnFiles) {
+    HKEY machine = Create(HKEY_LOCAL_MACHINE, kProgramKey);
+    HKEY user = Create(HKEY_CURRENT_USER, kProgramKey);
+    ASSERT_EQ(SetText(machine, "DataFilePath", "/srv/machine/"), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(user, "DataFilePath", "/home/user/"), ERROR_SUCCESS);
+    EXPECT_EQ(Query(machine, "DataFilePath"), "/srv/machine/\0"s);
+    EXPECT_EQ(Query(user, "DataFilePath"), "/home/user/\0"s);
+    RegCloseKey(machine);
+    RegCloseKey(user);
+
+    EXPECT_EQ(m_registry.System(),
+              "REGEDIT4\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software]\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Tallowick]\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
+              "\"DataFilePath\"=\"/srv/machine/\"\n");
+    EXPECT_NE(m_registry.Read("user.reg").value_or("").find("\"DataFilePath\"=\"/home/user/\""),
+              std::string::npos);
+    // Only the two files and their lock files: no passing file is left behind.
+    EXPECT_EQ(m_registry.Names(), (std::set<std::string>{"system.reg", "system.reg.lock",
+                                                         "user.reg", "user.reg.lock"}));
+}
+
+TEST_F(Registry, HandEditedFileIsReadAndKeyNamesIgnoreCase) {
+    m_registry.WriteSystem(
+        "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\tallowick\\GrimLore]\n\"datafilepath\"=\"/x/"
+        "\"\n");
+    HKEY key = nullptr;
+    ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, kProgramKey, key), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, "DataFilePath"), "/x/\0"s);
+    ASSERT_EQ(SetText(key, "DATAFILEPATH", "/y/"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    // The names keep the case they were first written with.
+    EXPECT_EQ(m_registry.System(),
+              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\tallowick\\GrimLore]\n"
+              "\"datafilepath\"=\"/y/\"\n");
+}
+
+TEST_F(Registry, OpenFindsOnlyExistingKeysAndCreatesNothing) {
+    HKEY key = reinterpret_cast<HKEY>(uintptr_t{42});
+    EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, kProgramKey, key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_TRUE(m_registry.Names().empty());
+
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kProgramKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                             KEY_ALL_ACCESS, nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    HKEY again = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyEx(key, nullptr, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &again, &disposition),
+        ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    HKEY parent = nullptr;
+    EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "software\\TALLOWICK", parent), ERROR_SUCCESS);
+    HKEY child = nullptr;
+    EXPECT_EQ(Open(parent, "Grimlore", child), ERROR_SUCCESS);
+    for (HKEY k : {key, again, parent, child}) {
+        EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "Software\\\\Tallowick", child), ERROR_BAD_PATHNAME);
+}
+
+TEST_F(Registry, QueryCopiesOnlyWhatFits) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, kProgramKey);
+    const std::string text(1023, 'a');  // 1,024 bytes with the terminating zero
+    ASSERT_EQ(SetText(key, "Fits", text), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "TooLong", text + "a"), ERROR_SUCCESS);
+
+    struct Case {
+        const char* name;
+        DWORD room;
+        LONG result;
+        DWORD size;  // as given back
+    };
+    for (const Case& c :
+         {Case{"Fits", 1024, ERROR_SUCCESS, 1024}, Case{"Fits", 1023, ERROR_MORE_DATA, 1024},
+          Case{"TooLong", 1024, ERROR_MORE_DATA, 1025},
+          Case{"Missing", 1024, ERROR_FILE_NOT_FOUND, 1024}}) {
+        SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.room));
+        std::vector<BYTE> buffer(c.room, 0xee);
+        DWORD size = c.room;
+        DWORD type = 99;
+        EXPECT_EQ(RegQueryValueEx(key, c.name, nullptr, &type, buffer.data(), &size), c.result);
+        EXPECT_EQ(size, c.size);
+        if (c.result == ERROR_SUCCESS) {
+            EXPECT_EQ(type, REG_SZ);
+            EXPECT_EQ(std::string(buffer.begin(), buffer.end() - 1), text);
+        } else {
+            EXPECT_EQ(buffer, std::vector<BYTE>(c.room, 0xee));  // left alone
+        }
+    }
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(key, "TooLong", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 1025u);
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, ValuesKeepTheirTypeAndBytes) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, kProgramKey);
+    const std::vector<std::pair<DWORD, std::string>> values = {{REG_SZ, "no terminating zero"},
+                                                               {REG_SZ, "two\0zeros\0"s},
+                                                               {REG_SZ, "line\r\nbreak\0"s},
+                                                               {REG_DWORD, "\xff\xff\xff\xff"},
+                                                               {REG_BINARY, ""},
+                                                               {REG_QWORD, "\1\2\3\4\5\6\7\x08"}};
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string name = "v" + std::to_string(i);
+        ASSERT_EQ(RegSetValueEx(key, name.c_str(), 0, values[i].first,
+                                reinterpret_cast<const BYTE*>(values[i].second.data()),
+                                static_cast<DWORD>(values[i].second.size())),
+                  ERROR_SUCCESS);
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string name = "v" + std::to_string(i);
+        DWORD type = 0;
+        std::vector<BYTE> buffer(64);
+        DWORD size = 64;
+        ASSERT_EQ(RegQueryValueEx(key, name.c_str(), nullptr, &type, buffer.data(), &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(type, values[i].first) << name;
+        EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + size), values[i].second) << name;
+    }
+    EXPECT_EQ(RegSetValueEx(key, "null data", 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(SetText(key, "two\nlines", "x"), ERROR_INVALID_PARAMETER);
+
+    char name[8];
+    DWORD length = sizeof name;
+    EXPECT_EQ(RegEnumValue(key, 1, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::string(name, length), "v1");
+    EXPECT_EQ(RegEnumValue(key, 6, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, DeleteFollowsTheRegistryRules) {
+    RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Tallowick\\Grimlore\\Download"));
+    HKEY maker = nullptr;
+    ASSERT_EQ(Open(HKEY_CURRENT_USER, "Software\\Tallowick", maker), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(maker, "Grimlore"), ERROR_ACCESS_DENIED);  // it has a subkey
+    EXPECT_EQ(RegDeleteKey(maker, "Missing"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, ""), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKey(maker, "grimlore\\download"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(maker, "GRIMLORE"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(maker, "Grimlore"), ERROR_FILE_NOT_FOUND);
+    HKEY gone = nullptr;
+    EXPECT_EQ(Open(HKEY_CURRENT_USER, kProgramKey, gone), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Tallowick", gone), ERROR_SUCCESS);
+    RegCloseKey(gone);
+    RegCloseKey(maker);
+}
+
+TEST_F(Registry, HandlesNameKeysNotSnapshots) {
+    HKEY first = Create(HKEY_LOCAL_MACHINE, kProgramKey);
+    HKEY second = nullptr;
+    ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, kProgramKey, second), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(first, "v", "1"), ERROR_SUCCESS);
+    EXPECT_EQ(Query(second, "v"), "1\0"s);
+
+    ASSERT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, kProgramKey), ERROR_SUCCESS);
+    LONG result = 0;
+    Query(second, "v", 1024, &result);
+    EXPECT_EQ(result, ERROR_KEY_DELETED);
+    EXPECT_EQ(SetText(second, "v", "2"), ERROR_KEY_DELETED);
+
+    EXPECT_EQ(RegCloseKey(first), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(first), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(SetText(first, "v", "3"), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCloseKey(second), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+}
+
+TEST_F(Registry, MissingFolderIsCreatedWhenWriting) {
+    const std::string folder = m_registry / "deep/er/registry";
+    ::setenv("GRIMLORE_REGISTRY_DIR", folder.c_str(), 1);
+    HKEY key = nullptr;
+    EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "", key), ERROR_SUCCESS);  // an empty root
+    RegCloseKey(key);
+    RegCloseKey(Create(HKEY_LOCAL_MACHINE, kProgramKey));
+    EXPECT_TRUE(m_registry.Read("deep/er/registry/system.reg").has_value());
+}
+
+TEST_F(Registry, FolderComesFromTheEnvironment) {
+    struct Case {
+        const char* registryDir;
+        const char* configHome;
+        const char* home;
+        std::string folder;
+    };
+    const std::string base = m_registry.Path();
+    const std::vector<Case> cases = {
+        {"/r", "/c", "/h", "/r"},
+        {"", "/c/", "/h", "/c/grimlore"},
+        {nullptr, "relative", "/h", "/h/.config/grimlore"},
+        {nullptr, nullptr, "/h/", "/h/.config/grimlore"},
+    };
+    auto put = [](const char* name, const char* value) {
+        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+    };
+    const std::string savedHome = ::getenv("HOME") != nullptr ? ::getenv("HOME") : "";
+    const char* savedConfig = ::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfigText = savedConfig != nullptr ? savedConfig : "";
+    for (const Case& c : cases) {
+        put("GRIMLORE_REGISTRY_DIR", c.registryDir);
+        put("XDG_CONFIG_HOME", c.configHome);
+        put("HOME", c.home);
+        EXPECT_EQ(CRegistryStore::Folder(), c.folder);
+    }
+    ::setenv("HOME", savedHome.c_str(), 1);
+    put("XDG_CONFIG_HOME", savedConfig != nullptr ? savedConfigText.c_str() : nullptr);
+    ::setenv("GRIMLORE_REGISTRY_DIR", base.c_str(), 1);
+}
+
+TEST_F(Registry, UnreadableFileIsAnEmptyRootAndIsNeverOverwritten) {
+    // A folder in place of system.reg cannot be read, whoever runs the test.
+    m_registry.MakeFolder("system.reg/inside");
+    HKEY key = nullptr;
+    EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "Software", key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &key, nullptr),
+              ERROR_CANTREAD);
+    EXPECT_EQ(m_registry.Names("system.reg"), std::set<std::string>{"inside"});
+}
+
+TEST_F(Registry, FolderThatCannotBeMadeFailsTheChange) {
+    m_registry.Write("file", "not a folder");
+    ::setenv("GRIMLORE_REGISTRY_DIR", (m_registry / "file/registry").c_str(), 1);
+    HKEY key = nullptr;
+    EXPECT_NE(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(key, nullptr);
+}
+
+// Writers that change the same file at once, each its own values.
+void WriteValues(const std::string& writer, int count) {
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                       &key, nullptr) != ERROR_SUCCESS) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::string name = writer + "-" + std::to_string(i);
+        RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                      static_cast<DWORD>(name.size() + 1));
+    }
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, ConcurrentWritersKeepEachOthersValues) {
+    constexpr int kProcesses = 6;
+    constexpr int kThreads = 2;
+    constexpr int kValues = 15;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t) {
+                threads.emplace_back(WriteValues, "p" + std::to_string(p) + "t" + std::to_string(t),
+                                     kValues);
+            }
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, kProgramKey, key), ERROR_SUCCESS);
+    int found = 0;
+    for (int p = 0; p < kProcesses; ++p) {
+        for (int t = 0; t < kThreads; ++t) {
+            for (int i = 0; i < kValues; ++i) {
+                const std::string name =
+                    "p" + std::to_string(p) + "t" + std::to_string(t) + "-" + std::to_string(i);
+                found += Query(key, name.c_str()) == name + '\0' ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(found, kProcesses * kThreads * kValues);
+    RegCloseKey(key);
+}
+
+}  // namespace
