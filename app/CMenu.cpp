@@ -26,6 +26,10 @@ CMenu::~CMenu() {
     delete m_menu.data();
 }
 
+QMenu* CMenu::Menu() const {
+    return m_menu.data();
+}
+
 void CMenu::SetCommandHandler(std::function<void(UINT)> handler) {
     m_handler = std::move(handler);
 }
