@@ -1,0 +1,132 @@
+#include "data/CDataFolderSetting.h"
+
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/CRegistryStore.h"
+#include "tests/platform/CRegistryTestFolder.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kHeader = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n";
+
+// The stored "DataFilePath" bytes, or nothing.
+std::optional<std::string> StoredFolder() {
+    const CRegFile file = CRegistryStore::Read(CRegistryStore::Root::kLocalMachine);
+    const CRegFile::Value* value = file.FindValue("Software\\Tallowick\\Grimlore", "DataFilePath");
+    return value != nullptr ? std::optional<std::string>(value->data) : std::nullopt;
+}
+
+struct FolderCase {
+    const char* name;
+    std::optional<std::string> systemReg;  // nothing: no file at all
+    std::string folder;                    // the folder used, and written back
+};
+
+TEST(CDataFolderSetting, LoadAndSaveThroughTheRegistryFile) {
+    const std::string longText(1023, 'd');  // 1,024 bytes with the terminating zero: fits
+    const std::vector<FolderCase> cases = {
+        {"no registry file", std::nullopt, "/opt/grimlore/"},
+        {"no program key", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Other]\n", "/opt/grimlore/"},
+        {"stored folder", kHeader + "\"DataFilePath\"=\"/srv/data/\"\n", "/srv/data/"},
+        {"no final slash", kHeader + "\"DataFilePath\"=\"/srv/data\"\n", "/srv/data/"},
+        {"empty value", kHeader + "\"DataFilePath\"=\"\"\n", "/opt/grimlore/"},
+        {"other value names only", kHeader + "\"DataFile\"=\"/x/\"\n", "/opt/grimlore/"},
+        {"name in other case", kHeader + "\"datafilepath\"=\"/srv/d/\"\n", "/srv/d/"},
+        {"stored type is not examined", kHeader + "\"DataFilePath\"=hex:2f,61\n", "/a/"},
+        {"text ends at a zero byte", kHeader + "\"DataFilePath\"=hex(1):2f,62,00,63\n", "/b/"},
+        {"1,023 characters", kHeader + "\"DataFilePath\"=\"" + longText + "\"\n", longText + "/"},
+        {"1,024 characters", kHeader + "\"DataFilePath\"=\"" + longText + "d\"\n",
+         "/opt/grimlore/"},
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRegistryTestFolder registry;
+        if (c.systemReg) {
+            registry.WriteSystem(*c.systemReg);
+        }
+        const std::string folder = CDataFolderSetting::Load("/opt/grimlore/grimlore");
+        EXPECT_EQ(folder, c.folder);
+        CDataFolderSetting::Save(folder);
+        EXPECT_EQ(StoredFolder(), c.folder + '\0');
+        EXPECT_FALSE(registry.Read("user.reg").has_value());  // the per-user key is never made
+    }
+}
+
+TEST(CDataFolderSetting, DefaultFolder) {
+    char executable[PATH_MAX + 1] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", executable, PATH_MAX), 0);
+    char* real = ::realpath(executable, nullptr);
+    ASSERT_NE(real, nullptr);
+    std::string ownFolder = real;
+    ::free(real);
+    ownFolder.erase(ownFolder.rfind('/') + 1);
+
+    char* current = ::getcwd(nullptr, 0);
+    ASSERT_NE(current, nullptr);
+    const std::string currentFolder = std::string(current) + "/";
+    ::free(current);
+
+    CRegistryTestFolder registry;
+    EXPECT_EQ(CDataFolderSetting::Load(nullptr), ownFolder);
+    EXPECT_EQ(CDataFolderSetting::Load("/a/b/module.so"), "/a/b/");
+    EXPECT_EQ(CDataFolderSetting::Load("/"), "/");
+    EXPECT_EQ(CDataFolderSetting::Load("sub/grimlore"), currentFolder + "sub/");
+
+    // No module file name at all: the system's temporary folder.
+    const char* savedTemp = ::getenv("TMPDIR");
+    const std::string savedTempText = savedTemp != nullptr ? savedTemp : "";
+    ::setenv("TMPDIR", "/var/scratch", 1);
+    EXPECT_EQ(CDataFolderSetting::Load(""), "/var/scratch/");
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(CDataFolderSetting::Load(""), "/tmp/");
+    if (savedTemp != nullptr) {
+        ::setenv("TMPDIR", savedTempText.c_str(), 1);
+    }
+}
+
+TEST(CDataFolderSetting, PerUserKeyIsDeletedAtLoad) {
+    struct Case {
+        const char* name;
+        std::string userReg;
+        bool keyStays;
+    };
+    const std::string key = "[HKEY_CURRENT_USER\\Software\\Tallowick\\Grimlore]\n";
+    const std::vector<Case> cases = {
+        {"key with a value", "REGEDIT4\n\n" + key + "\"DataFilePath\"=\"/u/\"\n", false},
+        {"key named in other case", "REGEDIT4\n\n[software\\TALLOWICK\\grimlore]\n", false},
+        {"key with a subkey stays, as in the registry",
+         "REGEDIT4\n\n" + key + "[HKEY_CURRENT_USER\\Software\\Tallowick\\Grimlore\\Sub]\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRegistryTestFolder registry;
+        registry.WriteUser(c.userReg +
+                           "[HKEY_CURRENT_USER\\Software\\Tallowick\\Other]\n\"keep\"=\"me\"\n");
+        EXPECT_EQ(CDataFolderSetting::Load("/opt/g/grimlore"),
+                  "/opt/g/");  // the user value is not used
+        const CRegFile user = CRegistryStore::Read(CRegistryStore::Root::kCurrentUser);
+        EXPECT_EQ(user.KeyExists("Software\\Tallowick\\Grimlore"), c.keyStays);
+        EXPECT_TRUE(user.KeyExists("Software\\Tallowick"));
+        ASSERT_NE(user.FindValue("Software\\Tallowick\\Other", "keep"), nullptr);
+    }
+}
+
+TEST(CDataFolderSetting, RegistryThatCannotBeWrittenIsSilent) {
+    CRegistryTestFolder registry;
+    registry.Write("file", "");
+    ::setenv("GRIMLORE_REGISTRY_DIR", (registry / "file/registry").c_str(), 1);
+    EXPECT_EQ(CDataFolderSetting::Load("/opt/g/grimlore"), "/opt/g/");
+    CDataFolderSetting::Save("/opt/g/");
+    EXPECT_FALSE(StoredFolder().has_value());
+}
+
+}  // namespace
