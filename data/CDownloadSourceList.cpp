@@ -8,26 +8,18 @@
 
 #include "data/CDataFolderSetting.h"
 #include "data/CDataset.h"
+#include "platform/CRegFile.h"
 #include "platform/CRegKey.h"
 
 namespace {
 
 constexpr const char* kFields[] = {"url", "name", "type"};
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The number of `key` when it is `field` followed by a number written as "%d" writes it
 // (letters in any case, as the registry compares them), below `count`.
 std::optional<int32_t> SourceNumber(std::string_view key, std::string_view field, int32_t count) {
-    if (key.size() <= field.size()) {
+    if (key.size() <= field.size() || !CRegFile::SameName(key.substr(0, field.size()), field)) {
         return std::nullopt;
-    }
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (LowerAscii(key[i]) != field[i]) {
-            return std::nullopt;
-        }
     }
     const std::string_view digits = key.substr(field.size());
     if (digits.size() > 10 || (digits.size() > 1 && digits.front() == '0')) {

@@ -49,6 +49,8 @@ class CRegFile {
     // Value names may be anything but a line break.
     static bool IsValidValueName(std::string_view name);
     static std::string JoinPath(std::string_view parent, std::string_view child);
+    // The registry's comparison of key and value names: equal but for ASCII case.
+    static bool SameName(std::string_view a, std::string_view b);
 
     bool KeyExists(std::string_view path) const;
     // Creates the key and every missing key above it; false when it existed already.
@@ -83,7 +85,6 @@ class CRegFile {
         std::vector<Entry> entries;
     };
 
-    static bool SameName(std::string_view a, std::string_view b);
     // Whether `path` lies below `ancestor` (any key lies below the root "").
     static bool IsBelow(std::string_view path, std::string_view ancestor);
     Section* FindSection(std::string_view path);
