@@ -1,2 +1,8 @@
-// Placeholder entry until the main window exists.
-int main() { return 0; }
+#include "app/CGrimloreApp.h"
+
+// The one application object, alive for the whole process.
+CGrimloreApp theApp;
+
+int main(int argc, char** argv) {
+    return theApp.Run(argc, argv);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/CWinApp.h"
+
+// The program's one application object. Start-up collects the command-line switches, starts
+// the networking library and runs the main window modally; the program ends with it.
+class CGrimloreApp : public CWinApp {
+  public:
+    CGrimloreApp();
+    ~CGrimloreApp() override;
+
+    // Always false: the program has no message loop of its own beyond the main window's run.
+    bool InitInstance() override;
+
+    // Start and end of the networking library (libcurl); tests replace them.
+    static bool (*s_pfnInitNetworking)();
+    static void (*s_pfnCleanupNetworking)();
+};
