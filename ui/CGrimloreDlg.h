@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QIcon>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/CComboBox.h"
+#include "app/CDialog.h"
+#include "app/CEdit.h"
+#include "app/CStatic.h"
+#include "app/CToolBar.h"
+#include "data/CDataset.h"
+#include "data/ui/CChooseFileDlg.h"
+#include "sheet/CStyledLabel.h"
+
+// The program's main window: the Type and Name selection, the creature sheet with its attack
+// standings, and the command toolbar. It owns the dataset, which is loaded in the constructor,
+// before the window exists.
+class CGrimloreDlg : public CDialog {
+    Q_OBJECT
+    DECLARE_DYNAMIC(CGrimloreDlg)
+    DECLARE_MESSAGE_MAP()
+
+  public:
+    enum { IDD = 102 };
+    static constexpr int kStandingRows = CCreatureSheet::kDamageTypes;
+
+    CGrimloreDlg(BOOL debug, CWnd* parent);
+    ~CGrimloreDlg() override;
+
+    // Refills the Type box from the dataset, selects its first type and shows the first
+    // creature of it. Empties both boxes when the dataset has no types.
+    void FillTypeList();
+    // Appends the text report of the creature on screen to `text`.
+    void BuildReport(std::string& text);
+    // The tooltip of tool `id`: the short name of its command text, at most 79 characters;
+    // none for a separator (0) or a text without a short name.
+    static std::string ToolTipText(UINT id);
+    // The context to hand to the dataset together with RefreshAfterReload.
+    void* ReloadContext() { return static_cast<CObject*>(this); }
+
+    void OnSelchangeType();
+    void OnSelchangeName();
+    void OnReuseWindow();
+    void OnRevertDataset();
+    void OnOriginalDataset();
+    void OnCopyReport();
+    void OnPrintReport();
+    void OnExit();
+
+    CDataset m_dataset;
+    CStyledLabel m_noticeLabel;
+    CWnd m_standingsGroup;
+    CWnd m_statisticsGroup;
+    std::array<CStyledLabel, kStandingRows> m_standingLabels;  // bottom row first
+    std::array<CStatic, kStandingRows> m_standingIcons;
+    CEdit m_debugTypeEdit;
+    CEdit m_debugSubTypeEdit;
+    CComboBox m_typeCombo;
+    CComboBox m_nameCombo;
+    CToolBar m_toolBar;
+    QIcon m_hIcon;
+    QIcon m_hIconSlashing;
+    QIcon m_hIconPiercing;
+    QIcon m_hIconBludgeoning;
+    QIcon m_hIconFire;
+    QIcon m_hIconCold;
+    QIcon m_hIconAcid;
+    QIcon m_hIconElectricity;
+    QIcon m_hIconUnknown;
+    std::vector<CStatic*> m_standingIconRow;        // left to right
+    std::vector<CStyledLabel*> m_standingLabelRow;  // top to bottom
+    std::string m_currentFaunaId;
+    BOOL m_bReuseBrowserWindow = FALSE;
+    CChooseFileDlg m_chooseFileDlg;
+    BOOL m_bDebug = FALSE;
+
+  protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    bool OnInitDialog() override;
+    void OnSysCommand(UINT nID, LPARAM lParam) override;
+    void OnDestroy() override;
+    BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
+
+    void OnDisplayWebPage();
+    void OnDownloadDataset();
+    void OnAboutBox();
+    void OnHelpPage();
+
+  private:
+    // The standings icon with resource number `iconId` (129 … 136); the unknown icon for any
+    // other number.
+    const QIcon& StandingIcon(int iconId) const;
+    // Names standings row `row` (its rating box, figure box and icon) for screen readers.
+    void NameStandingsRow(int row, const std::string& name);
+    // Asks which file to restore and restores it from the copy of `kind`.
+    void RestoreChosenFile(unsigned captionId, unsigned promptId, RestoreKind kind);
+    void PlaceToolBar();
+    // The text of the selected item of `combo`, empty when nothing is selected.
+    static std::string SelectedText(const CComboBox& combo);
+};
+
+// The dataset's reload callback: refills the lists of the main window whose ReloadContext() is
+// `context` (any CObject* may be given); does nothing for any other object or for null.
+void RefreshAfterReload(void* context);
