@@ -7,17 +7,6 @@
 CCsvTableBuilder::CCsvTableBuilder(CRecordTable& table, const CTextFileReader& reader)
     : m_table(table), m_reader(reader) {}
 
-void CCsvTableBuilder::AddFieldSlowly(std::string_view text) {
-    if (!m_header || m_rowLost) {
-        return;
-    }
-    try {
-        m_names.emplace_back(text);
-    } catch (const std::bad_alloc&) {
-        m_rowLost = true;
-    }
-}
-
 bool CCsvTableBuilder::EndLine() {
     const bool lost = m_rowLost;
     m_rowLost = false;
@@ -44,6 +33,9 @@ bool CCsvTableBuilder::EndLine() {
     } catch (const std::bad_alloc&) {
         m_table.DiscardRow();
         return true;
+    }
+    if (m_table.Full()) {
+        return false;
     }
     if (!m_reserved && m_table.Size() == kSampleRows) {
         m_reserved = true;
@@ -91,20 +83,14 @@ void CCsvTableBuilder::AddCommaSeparatedFields(std::string_view line,
         line.remove_suffix(1);
         separators = separators.first(separators.size() - 1);
     }
-    if (m_header || m_rowLost || m_full) {
+    if (m_header) {
         size_t start = 0;
         for (uint32_t comma : separators) {
-            AddFieldSlowly(line.substr(start, comma - start));
+            m_names.emplace_back(line.substr(start, comma - start));
             start = comma + 1;
         }
-        AddFieldSlowly(line.substr(start));
-        return;
-    }
-    try {
-        if (!m_table.AddFieldsBetween(line, separators)) {
-            m_full = true;
-        }
-    } catch (const std::bad_alloc&) {
-        m_rowLost = true;
+        m_names.emplace_back(line.substr(start));
+    } else if (!m_full && !m_table.AddFieldsBetween(line, separators)) {
+        m_full = true;
     }
 }

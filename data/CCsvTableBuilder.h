@@ -13,8 +13,9 @@
 // the column names, every later line one record. Shared by both CSV dialects, which differ
 // only in how they find lines and split them into fields.
 //
-// A row that cannot be stored for want of memory is dropped and reading goes on. Once the
-// table is full (4 GiB of text) reading has to stop.
+// A line that cannot be stored for want of memory is dropped and reading goes on (for the
+// header line, the file then has no columns). Once the table is full (its byte limit) reading
+// stops, keeping the rows so far.
 class CCsvTableBuilder {
   public:
     // `reader` tells how far into the file the rows are, to reserve room for the whole file.
@@ -38,7 +39,11 @@ class CCsvTableBuilder {
                 case CTextFileReader::Status::kLine:
                     break;
             }
-            split(line, builder);
+            try {
+                split(line, builder);
+            } catch (const std::bad_alloc&) {
+                builder.m_rowLost = true;  // the rest of the line is not split
+            }
             if (!builder.EndLine()) {
                 return false;
             }
@@ -47,16 +52,10 @@ class CCsvTableBuilder {
 
     // Adds the next field of the current line.
     void AddField(std::string_view text) {
-        if (m_header || m_rowLost || m_full) {
-            AddFieldSlowly(text);
-            return;
-        }
-        try {
-            if (!m_table.AddField(text)) {
-                m_full = true;
-            }
-        } catch (const std::bad_alloc&) {
-            m_rowLost = true;
+        if (m_header) {
+            m_names.emplace_back(text);
+        } else if (!m_full && !m_table.AddField(text)) {
+            m_full = true;
         }
     }
     // The positions of every comma in `line`, ascending; valid until the next call.
@@ -79,15 +78,12 @@ class CCsvTableBuilder {
     }
 
   private:
-    // A column name, or a field of a row that is already lost.
-    void AddFieldSlowly(std::string_view text);
-
     static constexpr size_t kSampleRows = 64;
 
     CRecordTable& m_table;
     const CTextFileReader& m_reader;
     bool m_header = true;
-    bool m_rowLost = false;
+    bool m_rowLost = false;  // memory ran out while the line was split
     bool m_full = false;
     bool m_reserved = false;
     std::vector<std::string> m_names;

@@ -35,7 +35,7 @@ size_t CountTildes(std::string_view s) {
 // Adds the fields of `line` at once when none has a tilde or white space at either end, so
 // that every field is just the text between two commas. False for any other line.
 bool AddUntrimmedFields(std::string_view line, CCsvTableBuilder& builder) {
-    if (IsSpace(line.front()) || IsSpace(line.back()) ||
+    if (line.empty() || IsSpace(line.front()) || IsSpace(line.back()) ||
         std::memchr(line.data(), '~', line.size()) != nullptr) {
         return false;
     }

@@ -11,17 +11,12 @@ void CRecordTable::Clear() {
     m_rowFirstField = 0;
 }
 
-void CRecordTable::Reserve(size_t bytes) {
-    m_text.reserve(bytes);
-    m_fieldEnds.reserve(bytes / 5);
-    m_records.reserve(bytes / 100);
-}
-
 void CRecordTable::ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes) {
     if (sampleBytes == 0 || totalBytes <= sampleBytes) {
         return;
     }
-    // Field text never exceeds the file, and the offsets are 32-bit.
+    // Field text never exceeds the file, nothing exceeds the byte limit, and the offsets are
+    // 32-bit.
     constexpr uint64_t kLimit = std::numeric_limits<uint32_t>::max();
     const double scale = static_cast<double>(totalBytes) / static_cast<double>(sampleBytes) * 1.06;
     auto scaled = [scale, kLimit](size_t count, uint64_t cap) {
@@ -29,9 +24,12 @@ void CRecordTable::ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes) 
         return static_cast<size_t>(
             std::min<double>(wanted, static_cast<double>(std::min(cap, kLimit))));
     };
-    m_text.reserve(scaled(m_text.size(), totalBytes + 64));
-    m_fieldEnds.reserve(scaled(m_fieldEnds.size(), totalBytes + 1));
-    m_records.reserve(scaled(m_records.size(), totalBytes + 1));
+    m_text.reserve(scaled(m_text.size(), std::min<uint64_t>(totalBytes + 64, m_byteLimit)));
+    m_fieldEnds.reserve(
+        scaled(m_fieldEnds.size(), std::min<uint64_t>(totalBytes + 1, m_byteLimit / 4)));
+    m_records.reserve(
+        scaled(m_records.size(),
+               std::min<uint64_t>(totalBytes + 1, m_byteLimit / sizeof(CreatureRecord))));
 }
 
 bool CRecordTable::AddFieldsBetween(std::string_view text, std::span<const uint32_t> separators) {
@@ -76,13 +74,4 @@ void CRecordTable::DiscardRow() {
 std::string_view CRecordTable::FieldText(uint32_t field) const {
     const uint32_t start = FieldStart(field);
     return std::string_view(m_text).substr(start, m_fieldEnds[field] - start);
-}
-
-size_t CRecordTable::MemoryUsed() const {
-    size_t bytes = sizeof(*this) + m_text.capacity() + m_fieldEnds.capacity() * sizeof(uint32_t) +
-                   m_records.capacity() * sizeof(CreatureRecord);
-    for (const std::string& name : m_columns.Names()) {
-        bytes += sizeof(name) + name.capacity() + 48;
-    }
-    return bytes;
 }

@@ -24,10 +24,8 @@ class CRecordTable {
     CRecordTable(const CRecordTable&) = delete;
     CRecordTable& operator=(const CRecordTable&) = delete;
 
-    // Drops every record and column and gives their memory back.
+    // Drops every record and column and gives their memory back. The byte limit stays.
     void Clear();
-    // Reserves room for about `bytes` of field text, to avoid regrowing while a file is read.
-    void Reserve(size_t bytes);
     // Reserves room for a whole file of `totalBytes` of which the rows held so far took
     // `sampleBytes`, scaling what they hold, with a little to spare.
     void ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes);
@@ -65,8 +63,16 @@ class CRecordTable {
     auto begin() const { return m_records.begin(); }
     auto end() const { return m_records.end(); }
 
-    // Bytes held by the table, for measurements.
-    size_t MemoryUsed() const;
+    // The bytes that the records take (texts, offsets and the records themselves), and whether
+    // they have reached the limit past which a reader stops adding rows. The limit bounds what a
+    // huge or hostile file can take; a real data file stays far below it.
+    static constexpr size_t kDefaultByteLimit = size_t{1} << 30;
+    size_t BytesHeld() const {
+        return m_text.size() + m_fieldEnds.size() * sizeof(uint32_t) +
+               m_records.size() * sizeof(CreatureRecord);
+    }
+    bool Full() const { return BytesHeld() >= m_byteLimit; }
+    void SetByteLimit(size_t bytes) { m_byteLimit = bytes; }
 
   private:
     static constexpr size_t kMaxText = std::numeric_limits<uint32_t>::max();
@@ -82,4 +88,5 @@ class CRecordTable {
     std::vector<uint32_t> m_fieldEnds;  // end offset of each field in m_text
     std::vector<CreatureRecord> m_records;
     uint32_t m_rowFirstField = 0;  // first field of the row being built
+    size_t m_byteLimit = kDefaultByteLimit;
 };

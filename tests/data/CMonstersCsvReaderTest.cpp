@@ -41,6 +41,25 @@ TEST(CMonstersCsvReader, ReadErrorKeepsTheRowsBeforeIt) {
     EXPECT_EQ(outcome.rows, (Rows{{"1", "5"}, {"2", "6"}}));
 }
 
+TEST(CMonstersCsvReader, EndlessInputStopsAtTheTableLimit) {
+    // A huge file: reading stops once the records reach the limit, and the rows so far stay.
+    CTextFileReader input;
+    bool headerGiven = false;
+    input.OpenSource([&headerGiven](char* buffer, size_t size) -> std::ptrdiff_t {
+        const std::string chunk = headerGiven ? "7,Gribble\n" : "faunaid,Type\n";
+        headerGiven = true;
+        const size_t n = std::min(size, chunk.size());
+        chunk.copy(buffer, n);
+        return static_cast<std::ptrdiff_t>(n);
+    });
+    CRecordTable table;
+    table.SetByteLimit(64 << 10);
+    EXPECT_FALSE(CMonstersCsvReader::Read(input, table));
+    EXPECT_GE(table.BytesHeld(), size_t{64} << 10);
+    EXPECT_LT(table.BytesHeld(), size_t{65} << 10);
+    EXPECT_EQ(table[table.Size() - 1].Find("Type"), "Gribble");
+}
+
 TEST(CMonstersCsvReader, RereadingReplacesEverything) {
     CRecordTable table;
     CTextFileReader input;
