@@ -1,0 +1,23 @@
+#include "report/PrintText.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <string_view>
+
+#include "app/CTextCodec.h"
+#include "report/CTextPrinter.h"
+
+void PrintText(const char* text, size_t length, const char* faceName, int points) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer);
+    // No page range, no selection, no current-page choice; copies are the printer's business.
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    CTextPrinter(printer, faceName, points)
+        .Print(CTextCodec::ToDisplay(std::string_view(text, length)));
+}
