@@ -1,0 +1,193 @@
+// Drop-down lists: sorted insertion ignoring case, attached pointers, selection and errors.
+#include <QComboBox>
+#include <QtTest>
+
+#include "app/CComboBox.h"
+#include "app/CComboBoxModel.h"
+
+class CComboBoxWidgetTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void SortedListOrdersIgnoringCaseAndKeepsEqualTextsInOrder();
+    void AttachedPointersFollowTheirItems();
+    void LargeFillMatchesAFullSort();
+    void SelectionStaysOnItsItemWhileItemsArrive();
+    void TheViewShowsTheItemsOnceTheEventLoopRuns();
+    void UnsortedListKeepsInsertionOrder();
+    void BadIndicesGiveErrors();
+    void ObjectWithoutWidgetDoesNothing();
+};
+
+namespace {
+
+struct SortedBox {
+    QWidget window;
+    QComboBox combo{&window};
+    CComboBox box;
+    explicit SortedBox(bool sorted = true) {
+        CComboBoxModel::Install(&combo, sorted);
+        box.Attach(&combo);
+    }
+    std::vector<std::string> Items() const {
+        std::vector<std::string> items;
+        for (int i = 0; i < box.GetCount(); ++i) {
+            std::string text;
+            box.GetLBText(i, text);
+            items.push_back(text);
+        }
+        return items;
+    }
+};
+
+}  // namespace
+
+void CComboBoxWidgetTest::SortedListOrdersIgnoringCaseAndKeepsEqualTextsInOrder() {
+    SortedBox s;
+    struct Add {
+        const char* text;
+        int index;
+    };
+    // Each index is where the item lands among those added so far.
+    const Add adds[] = {{"olthoi", 0}, {"Banderling", 0}, {"drudge", 1}, {"Olthoi", 3},
+                        {"", 0},       {"DRUDGE", 3},     {"apple", 1},  {"\xC3\x89lan", 7},
+                        {"zephyr", 7}, {"Mos\xE9", 5}};
+    for (const Add& add : adds) {
+        QCOMPARE(s.box.AddString(add.text), add.index);
+    }
+    const std::vector<std::string> expected = {"",       "apple",      "Banderling", "drudge",
+                                               "DRUDGE", "Mos\xE9",    "olthoi",     "Olthoi",
+                                               "zephyr", "\xC3\x89lan"};
+    QCOMPARE(s.Items(), expected);
+    QCOMPARE(s.combo.count(), 10);
+    QCOMPARE(s.combo.itemText(5), QStringLiteral("Mosé"));
+}
+
+void CComboBoxWidgetTest::AttachedPointersFollowTheirItems() {
+    SortedBox s;
+    int records[6] = {};
+    const char* names[6] = {"Wisp", "aurochs", "Mite", "mite", "Zombie", "Aurochs"};
+    for (int i = 0; i < 6; ++i) {
+        const int at = s.box.AddString(names[i]);
+        QCOMPARE(s.box.SetItemDataPtr(at, &records[i]), 0);
+    }
+    // Whatever the final order, each item carries the record it was added with.
+    for (int i = 0; i < s.box.GetCount(); ++i) {
+        std::string text;
+        s.box.GetLBText(i, text);
+        const int* record = static_cast<int*>(s.box.GetItemDataPtr(i));
+        QVERIFY(record != nullptr);
+        QCOMPARE(std::string(names[record - records]), text);
+    }
+    std::string first;
+    s.box.GetLBText(0, first);
+    QCOMPARE(first, std::string("aurochs"));
+    QCOMPARE(s.box.GetItemDataPtr(0), static_cast<void*>(&records[1]));
+    QCOMPARE(s.box.GetItemDataPtr(1), static_cast<void*>(&records[5]));
+}
+
+void CComboBoxWidgetTest::LargeFillMatchesAFullSort() {
+    SortedBox s;
+    // Enough items to cross several merge batches, with many equal texts in mixed case.
+    std::vector<std::pair<std::string, int>> added;
+    std::vector<int> tags(3000);
+    for (int i = 0; i < 3000; ++i) {
+        std::string name = "n" + std::to_string((i * 7919) % 613);
+        if (i % 3 == 0) {
+            name[0] = 'N';
+        }
+        tags[static_cast<size_t>(i)] = i;
+        const int at = s.box.AddString(name);
+        s.box.SetItemDataPtr(at, &tags[static_cast<size_t>(i)]);
+        added.emplace_back(name, i);
+    }
+    std::stable_sort(added.begin(), added.end(), [](const auto& a, const auto& b) {
+        return QString::fromStdString(a.first).toCaseFolded() <
+               QString::fromStdString(b.first).toCaseFolded();
+    });
+    QCOMPARE(s.box.GetCount(), 3000);
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        s.box.GetLBText(i, text);
+        QCOMPARE(text, added[static_cast<size_t>(i)].first);
+        QCOMPARE(*static_cast<int*>(s.box.GetItemDataPtr(i)), added[static_cast<size_t>(i)].second);
+    }
+}
+
+void CComboBoxWidgetTest::SelectionStaysOnItsItemWhileItemsArrive() {
+    SortedBox s;
+    s.box.AddString("m");
+    QCOMPARE(s.box.GetCurSel(), CB_ERR);  // adding selects nothing
+    QCOMPARE(s.box.SetCurSel(0), 0);
+    s.box.AddString("a");
+    s.box.AddString("b");
+    QCOMPARE(s.box.GetCurSel(), 2);
+    std::string text;
+    s.box.GetWindowText(text);
+    QCOMPARE(text, std::string("m"));
+    s.box.ResetContent();
+    QCOMPARE(s.box.GetCount(), 0);
+    QCOMPARE(s.box.GetCurSel(), CB_ERR);
+    s.box.AddString("z");
+    QCOMPARE(s.box.GetCurSel(), CB_ERR);
+}
+
+void CComboBoxWidgetTest::TheViewShowsTheItemsOnceTheEventLoopRuns() {
+    SortedBox s;
+    s.box.AddString("b");
+    s.box.AddString("a");
+    QTRY_COMPARE(s.combo.count(), 2);
+    QCOMPARE(s.combo.itemText(0), QStringLiteral("a"));
+    QCOMPARE(s.combo.currentIndex(), -1);
+}
+
+void CComboBoxWidgetTest::UnsortedListKeepsInsertionOrder() {
+    SortedBox s(false);
+    QCOMPARE(s.box.AddString("Thornwick main"), 0);
+    QCOMPARE(s.box.AddString("alpha mirror"), 1);
+    QCOMPARE(s.box.InsertString(0, "first"), 0);
+    QCOMPARE(s.box.InsertString(-1, "last"), 3);
+    QCOMPARE(s.box.InsertString(9, "nowhere"), CB_ERR);
+    QCOMPARE(s.Items(),
+             (std::vector<std::string>{"first", "Thornwick main", "alpha mirror", "last"}));
+    QCOMPARE(s.box.GetCurSel(), CB_ERR);
+    QCOMPARE(s.box.DeleteString(0), 3);
+    QCOMPARE(s.box.FindStringExact(-1, "ALPHA MIRROR"), 1);
+    QCOMPARE(s.box.FindStringExact(-1, "alpha"), CB_ERR);
+}
+
+void CComboBoxWidgetTest::BadIndicesGiveErrors() {
+    SortedBox s;
+    s.box.AddString("only");
+    std::string text = "untouched";
+    for (const int bad : {-1, 1, 1000}) {
+        QCOMPARE(s.box.GetLBText(bad, text), CB_ERR);
+        QCOMPARE(text, std::string("untouched"));
+        QCOMPARE(s.box.GetLBTextLen(bad), CB_ERR);
+        QCOMPARE(s.box.SetItemDataPtr(bad, &text), CB_ERR);
+        QVERIFY(s.box.GetItemDataPtr(bad) == nullptr);
+        QCOMPARE(s.box.DeleteString(bad), CB_ERR);
+    }
+    QCOMPARE(s.box.GetCount(), 1);
+    QVERIFY(s.box.GetItemDataPtr(0) == nullptr);  // nothing attached yet
+}
+
+void CComboBoxWidgetTest::ObjectWithoutWidgetDoesNothing() {
+    CComboBox box;
+    QCOMPARE(box.AddString("x"), CB_ERR);
+    QCOMPARE(box.GetCount(), 0);
+    QCOMPARE(box.GetCurSel(), CB_ERR);
+    QCOMPARE(box.SetCurSel(0), CB_ERR);
+    box.ResetContent();
+    QVERIFY(box.GetItemDataPtr(0) == nullptr);
+    // A widget destroyed under the object leaves it harmless too.
+    auto* combo = new QComboBox;
+    box.Attach(combo);
+    box.AddString("y");
+    delete combo;
+    QCOMPARE(box.GetCount(), 0);
+    QVERIFY(box.GetSafeHwnd() == nullptr);
+}
+
+QTEST_MAIN(CComboBoxWidgetTest)
+#include "CComboBoxWidgetTest.moc"

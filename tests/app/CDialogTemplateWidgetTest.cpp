@@ -1,0 +1,359 @@
+// Templates 102 and 148 built into widgets: units, placement, captions and accessible names.
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/CDialog.h"
+#include "app/CDialogBuilder.h"
+#include "app/CDialogUnits.h"
+#include "app/CStatic.h"
+#include "app/DialogTemplate.h"
+
+class CDialogTemplateWidgetTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void DialogUnitsFollowTheFont();
+    void DialogUnitsConvertEdgeByEdge();
+    void EveryControlOfEveryTemplateIsBuiltInsideTheWindow();
+    void ControlsDoNotOverlap_data();
+    void ControlsDoNotOverlap();
+    void NoCaptionIsClipped_data();
+    void NoCaptionIsClipped();
+    void MainWindowControlsHaveTheirKindsAndStyles();
+    void AccessibleNamesComeFromCaptionsAndGroups_data();
+    void AccessibleNamesComeFromCaptionsAndGroups();
+    void MnemonicLabelsLeadToTheirLists();
+    void IconStaticsShowTheirTemplateIcons();
+    void ChooseFileDialogHasItsButtonsInTabOrder();
+    void UnknownTemplateBuildsNothing();
+};
+
+namespace {
+
+const DialogTemplate& Template(int id) {
+    const DialogTemplate* t = FindDialogTemplate(id);
+    if (t == nullptr) {
+        qFatal("template %d missing", id);
+    }
+    return *t;
+}
+
+// The widgets of a built template, by template index.
+QList<QWidget*> Widgets(CDialog& dialog) {
+    QList<QWidget*> out;
+    for (QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isWindow()) {
+            out.append(w);
+        }
+    }
+    return out;
+}
+
+QString Describe(const QWidget* w) {
+    return QStringLiteral("%1 '%2' %3,%4 %5x%6")
+        .arg(w->metaObject()->className(), w->objectName())
+        .arg(w->x())
+        .arg(w->y())
+        .arg(w->width())
+        .arg(w->height());
+}
+
+}  // namespace
+
+void CDialogTemplateWidgetTest::DialogUnitsFollowTheFont() {
+    // 6 × 13 is the classic 8-point dialog font: 404 units are 606 pixels, 278 are 452.
+    const CDialogUnits classic(6, 13);
+    QCOMPARE(classic.ToPixelsX(404), 606);
+    QCOMPARE(classic.ToPixelsY(278), 452);
+    QCOMPARE(classic.ToPixelsX(4), 6);
+    QCOMPARE(classic.ToPixelsY(8), 13);
+    QCOMPARE(classic.ToPixelsY(1), 2);  // 1.625 rounds up
+
+    QFont font = CDialogUnits::DialogFont("No Such Face At All", 8);
+    QCOMPARE(font.pointSize(), 8);
+    const CDialogUnits units(font);
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    QCOMPARE(units.BaseUnitX(), (letters / 26 + 1) / 2);
+    QCOMPARE(units.BaseUnitY(), metrics.height());
+    QVERIFY(units.BaseUnitX() > 2);
+}
+
+void CDialogTemplateWidgetTest::DialogUnitsConvertEdgeByEdge() {
+    const CDialogUnits units(7, 15);
+    // Two boxes that touch in units touch in pixels, whatever the rounding.
+    for (int y = 0; y < 40; ++y) {
+        const QRect upper = units.ToPixels(3, y, 10, 7);
+        const QRect lower = units.ToPixels(3, y + 7, 10, 5);
+        QCOMPARE(upper.bottom() + 1, lower.top());
+    }
+}
+
+void CDialogTemplateWidgetTest::EveryControlOfEveryTemplateIsBuiltInsideTheWindow() {
+    for (const int id : {102, 148}) {
+        const DialogTemplate& t = Template(id);
+        CDialog dialog(id);
+        QVERIFY(dialog.Create());
+        const QList<QWidget*> widgets = Widgets(dialog);
+        QCOMPARE(widgets.size(), static_cast<qsizetype>(t.controls.size()));
+        const CDialogUnits units(dialog.font());
+        QCOMPARE(dialog.size(), QSize(units.ToPixelsX(t.cx), units.ToPixelsY(t.cy)));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        for (const DialogControl& c : t.controls) {
+            const QRect place = units.ToPixels(c.x, c.y, c.cx, c.cy);
+            QWidget* w = dialog.GetDlgItem(c.id);
+            if (c.id == -1) {
+                // Unnumbered controls are found by their place.
+                const auto found = std::find_if(widgets.begin(), widgets.end(),
+                                                [&](QWidget* x) { return x->geometry() == place; });
+                w = found != widgets.end() ? *found : nullptr;
+            }
+            QVERIFY2(w != nullptr,
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(c.id).arg(c.x).arg(c.y)));
+            QVERIFY2(QRect(QPoint(0, 0), dialog.size()).contains(w->geometry()),
+                     qPrintable(Describe(w)));
+            QCOMPARE(w->pos(), place.topLeft());
+            QCOMPARE(w->width(), place.width());
+            if (c.kind != DialogControlKind::ComboBox) {
+                QCOMPARE(w->height(), place.height());
+            }
+        }
+        QCOMPARE(dialog.GetWindowText(), std::string(t.caption));
+    }
+}
+
+void CDialogTemplateWidgetTest::ControlsDoNotOverlap_data() {
+    QTest::addColumn<int>("id");
+    QTest::newRow("main window") << 102;
+    QTest::newRow("choose file") << 148;
+}
+
+void CDialogTemplateWidgetTest::ControlsDoNotOverlap() {
+    QFETCH(int, id);
+    CDialog dialog(id);
+    QVERIFY(dialog.Create());
+    QList<QWidget*> widgets;
+    for (QWidget* w : Widgets(dialog)) {
+        if (qobject_cast<QGroupBox*>(w) == nullptr) {
+            widgets.append(w);
+        }
+    }
+    for (qsizetype i = 0; i < widgets.size(); ++i) {
+        for (qsizetype k = i + 1; k < widgets.size(); ++k) {
+            QVERIFY2(!widgets[i]->geometry().intersects(widgets[k]->geometry()),
+                     qPrintable(Describe(widgets[i]) + " / " + Describe(widgets[k])));
+        }
+    }
+}
+
+void CDialogTemplateWidgetTest::NoCaptionIsClipped_data() {
+    ControlsDoNotOverlap_data();
+}
+
+void CDialogTemplateWidgetTest::NoCaptionIsClipped() {
+    QFETCH(int, id);
+    CDialog dialog(id);
+    QVERIFY(dialog.Create());
+    for (QWidget* w : Widgets(dialog)) {
+        const QFontMetrics metrics(w->font());
+        if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && !label->text().isEmpty()) {
+            QString shown = label->text();
+            if (label->buddy() != nullptr) {
+                shown.remove(u'&');
+            }
+            QVERIFY2(metrics.horizontalAdvance(shown) <= label->contentsRect().width(),
+                     qPrintable(shown + " in " + Describe(w)));
+            QVERIFY2(metrics.height() <= label->contentsRect().height(), qPrintable(Describe(w)));
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            QVERIFY2(button->sizeHint().width() <= button->width() + 8, qPrintable(Describe(w)));
+            QVERIFY2(metrics.horizontalAdvance(button->text().remove(u'&')) < button->width(),
+                     qPrintable(Describe(w)));
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            QVERIFY2(metrics.horizontalAdvance(group->title()) + 16 <= group->width(),
+                     qPrintable(Describe(w)));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // A value box has room for a line of text.
+            QVERIFY2(edit->height() >= metrics.height() + 2, qPrintable(Describe(w)));
+        }
+    }
+}
+
+void CDialogTemplateWidgetTest::MainWindowControlsHaveTheirKindsAndStyles() {
+    CDialog dialog(102);
+    QVERIFY(dialog.Create());
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+
+    QList<int> values;
+    for (int id = 1002; id <= 1019; ++id)
+        values.append(id);
+    for (int id = 1027; id <= 1028; ++id)
+        values.append(id);
+    for (int id = 1036; id <= 1044; ++id)
+        values.append(id);
+    for (int id : {1047, 1050, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1060, 1061,
+                   1062, 1063}) {
+        values.append(id);
+    }
+    for (const int id : values) {
+        auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
+        QVERIFY2(edit != nullptr, qPrintable(QString::number(id)));
+        QVERIFY(edit->isReadOnly());
+        QVERIFY(edit->hasFrame());
+        QVERIFY(!(edit->focusPolicy() & Qt::TabFocus));
+    }
+    for (const int id : {1000, 1001}) {
+        auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(id));
+        QVERIFY(combo != nullptr);
+        QVERIFY(!combo->isEditable());
+        QVERIFY(combo->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(combo->currentIndex(), -1);
+    }
+    const QStringList captions = {
+        "Piercing:", "Slashing:", "Electricity:", "Bludgeoning:", "Fire:", "Acid:", "Cold:"};
+    for (int j = 0; j < 7; ++j) {
+        auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(1020 + j));
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->text(), captions[j]);
+    }
+    auto* notice = qobject_cast<QLabel*>(dialog.GetDlgItem(1067));
+    QVERIFY(notice != nullptr);
+    QVERIFY(notice->text().contains(QLatin1String("About")));
+    for (const int id : {1064, 1065, 1066}) {
+        QVERIFY(qobject_cast<QGroupBox*>(dialog.GetDlgItem(id)) != nullptr);
+    }
+    QCOMPARE(qobject_cast<QGroupBox*>(dialog.GetDlgItem(1066))->title(),
+             QStringLiteral("Attack Standings (Best to Worst)"));
+    // Only the two lists take the focus from the keyboard, the Type list first.
+    QList<QWidget*> tabStops;
+    for (QWidget* w : Widgets(dialog)) {
+        if (w->focusPolicy() & Qt::TabFocus) {
+            tabStops.append(w);
+        }
+    }
+    QCOMPARE(tabStops.size(), 2);
+    QCOMPARE(tabStops[0]->objectName(), QStringLiteral("ctl1000"));
+    QCOMPARE(tabStops[1]->objectName(), QStringLiteral("ctl1001"));
+}
+
+void CDialogTemplateWidgetTest::AccessibleNamesComeFromCaptionsAndGroups_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("type") << 1000 << "Type";
+    QTest::newRow("name") << 1001 << "Name";
+    QTest::newRow("spawn") << 1012 << "Spawn Type";
+    QTest::newRow("level") << 1002 << "Level";
+    QTest::newRow("mana") << 1011 << "Mana";
+    QTest::newRow("attack style") << 1050 << "Attack Style";
+    QTest::newRow("armor") << 1063 << "Armor Rating";
+    QTest::newRow("height") << 1043 << "Attack Height";
+    QTest::newRow("melee defense") << 1044 << "Melee Defense";
+    QTest::newRow("melee skill") << 1047 << "Melee Attack Skill";
+    QTest::newRow("missile defense") << 1051 << "Missile Defense";
+    QTest::newRow("missile uses") << 1052 << "Missile Uses Attack";
+    QTest::newRow("magic defense") << 1054 << "Magic Defense";
+    QTest::newRow("magic uses") << 1055 << "Magic Uses Attack";
+    QTest::newRow("magic skill") << 1056 << "Magic Attack Skill";
+    QTest::newRow("spell level") << 1057 << "Spell Level";
+    QTest::newRow("buffs") << 1058 << "Buffs/Debuffs";
+    QTest::newRow("standing rating") << 1013 << "Piercing";
+    QTest::newRow("debug type") << 1027 << "Debug Type";
+    QTest::newRow("caption label") << 1020 << "Piercing:";
+    QTest::newRow("prompt") << 1075 << "<fill me in>";
+}
+
+void CDialogTemplateWidgetTest::AccessibleNamesComeFromCaptionsAndGroups() {
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    CDialog dialog(id == 1075 ? 148 : 102);
+    QVERIFY(dialog.Create());
+    QWidget* w = dialog.GetDlgItem(id);
+    QVERIFY(w != nullptr);
+    QCOMPARE(w->accessibleName(), name);
+}
+
+void CDialogTemplateWidgetTest::MnemonicLabelsLeadToTheirLists() {
+    CDialog dialog(102);
+    QVERIFY(dialog.Create());
+    QList<QLabel*> withBuddy;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->buddy() != nullptr) {
+            withBuddy.append(label);
+        }
+    }
+    QCOMPARE(withBuddy.size(), 2);
+    for (QLabel* label : withBuddy) {
+        const QString expected = label->text() == QLatin1String("&Type:") ? "ctl1000" : "ctl1001";
+        QCOMPARE(label->buddy()->objectName(), expected);
+        QCOMPARE(label->accessibleName(), label->text().remove(u'&'));
+    }
+}
+
+void CDialogTemplateWidgetTest::IconStaticsShowTheirTemplateIcons() {
+    CDialog dialog(102);
+    QVERIFY(dialog.Create());
+    const int left[] = {1035, 1029, 1031, 1030, 1034, 1032, 1033};
+    int previousX = -1;
+    for (const int id : left) {
+        auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(id));
+        QVERIFY(label != nullptr);
+        QVERIFY(label->frameShape() == QFrame::Box);
+        QVERIFY(label->x() > previousX);
+        previousX = label->x();
+        // Room for a 32 × 32 icon inside the border.
+        QVERIFY2(label->contentsRect().width() >= 30, qPrintable(Describe(label)));
+        CStatic icon;
+        QVERIFY(icon.Attach(label));
+        const QIcon shown = icon.GetIcon();
+        // Artwork may not be built in; a present picture must be the one of the template.
+        if (QFile::exists(QStringLiteral(":/icons/icon129.svg"))) {
+            QVERIFY(!shown.isNull());
+        }
+        const QIcon replacement(QPixmap(32, 32));
+        icon.SetIcon(replacement);
+        QCOMPARE(icon.GetIcon().cacheKey(), replacement.cacheKey());
+    }
+}
+
+void CDialogTemplateWidgetTest::ChooseFileDialogHasItsButtonsInTabOrder() {
+    CDialog dialog(148);
+    QVERIFY(dialog.Create());
+    QCOMPARE(dialog.GetWindowText(), std::string("<fill me in>"));
+    QList<QPushButton*> buttons;
+    for (QWidget* w : Widgets(dialog)) {
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            buttons.append(b);
+        }
+    }
+    QCOMPARE(buttons.size(), 3);
+    QCOMPARE(buttons[0]->text(), QStringLiteral("Cancel"));
+    QCOMPARE(buttons[1]->text(), QStringLiteral("&fauna.csv"));
+    QCOMPARE(buttons[2]->text(), QStringLiteral("&monsters.csv"));
+    for (QPushButton* b : buttons) {
+        QVERIFY(!b->isDefault());
+        QVERIFY(!b->autoDefault());
+        QVERIFY(b->focusPolicy() & Qt::TabFocus);
+    }
+    QCOMPARE(buttons[0]->objectName(), QStringLiteral("ctl2"));
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+}
+
+void CDialogTemplateWidgetTest::UnknownTemplateBuildsNothing() {
+    CDialog dialog(4711);
+    QVERIFY(!dialog.Create());
+    QCOMPARE(dialog.DoModal(), -1);
+    QVERIFY(Widgets(dialog).isEmpty());
+    QVERIFY(!dialog.UpdateData(true));
+}
+
+QTEST_MAIN(CDialogTemplateWidgetTest)
+#include "CDialogTemplateWidgetTest.moc"

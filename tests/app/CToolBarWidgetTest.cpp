@@ -1,0 +1,216 @@
+// Toolbar 145: buttons and separators in order, commands, pressed state, tooltips from the
+// owner's TTN_NEEDTEXT handler; the string table behind the tips.
+#include <QHelpEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QtTest>
+#include <cstring>
+
+#include "app/CDialog.h"
+#include "app/CStringTable.h"
+#include "app/CToolBar.h"
+
+namespace {
+
+constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS |
+                            CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+
+// An owner that answers tip requests with the short name of the command's text.
+class COwnerDlg : public CDialog {
+    DECLARE_MESSAGE_MAP()
+
+  public:
+    COwnerDlg() : CDialog(148) {}
+
+    BOOL OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
+        auto* request = reinterpret_cast<TOOLTIPTEXTA*>(pNMHDR);
+        const UINT id = static_cast<UINT>(pNMHDR->idFrom);
+        m_requests.push_back(id);
+        std::string text;
+        if (id != 0 && LoadString(id, text)) {
+            const size_t newline = text.find('\n');
+            text = newline == std::string::npos ? std::string() : text.substr(newline + 1);
+        }
+        std::strncpy(request->szText, text.c_str(), sizeof(request->szText) - 1);
+        *pResult = 0;
+        return TRUE;
+    }
+    void OnCommandRange(UINT id) { m_commands.push_back(id); }
+
+    std::vector<UINT> m_requests;
+    std::vector<UINT> m_commands;
+};
+
+BEGIN_MESSAGE_MAP(COwnerDlg, CDialog)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXT, 0, 0xFFFF, &COwnerDlg::OnToolTipText)
+ON_COMMAND_RANGE(32771, 57670, &COwnerDlg::OnCommandRange)
+END_MESSAGE_MAP()
+
+const std::vector<UINT> kOrder = {32775, 32776, 0, 32777, 32778, 32779, 0,
+                                  32771, 32772, 0, 32773, 32774, 57670};
+
+}  // namespace
+
+class CToolBarWidgetTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void ButtonsAndSeparatorsComeInOrder();
+    void ClicksSendCommandsAndLeaveThePressedState();
+    void TipsComeFromTheOwnersHandler();
+    void BarsAreLaidOutAlongTheTop();
+    void FailuresAreReported();
+    void StringTableHoldsTheNumberedTexts_data();
+    void StringTableHoldsTheNumberedTexts();
+};
+
+void CToolBarWidgetTest::ButtonsAndSeparatorsComeInOrder() {
+    COwnerDlg owner;
+    QVERIFY(owner.Create());
+    CToolBar bar;
+    QVERIFY(bar.CreateEx(&owner, TBSTYLE_FLAT, kBarStyle, QRect(), AFX_IDW_TOOLBAR));
+    QVERIFY(bar.LoadToolBar(145));
+    QCOMPARE(bar.GetDlgCtrlID(), 59392);
+    QCOMPARE(bar.GetToolBarCtrl().GetButtonCount(), static_cast<int>(kOrder.size()));
+    for (size_t i = 0; i < kOrder.size(); ++i) {
+        QCOMPARE(bar.GetToolBarCtrl().GetButtonID(static_cast<int>(i)),
+                 static_cast<int>(kOrder[i]));
+    }
+    QCOMPARE(bar.ToolBar()->iconSize(), QSize(32, 32));
+    // Accessible names are the tips: asked once per button at load time.
+    QCOMPARE(bar.GetToolBarCtrl().GetButtonWidget(32777)->accessibleName(),
+             QStringLiteral("Download Dataset"));
+    QCOMPARE(bar.GetToolBarCtrl().GetButtonWidget(57670)->accessibleName(), QStringLiteral("Help"));
+    QCOMPARE(owner.m_requests.size(), size_t(10));
+    // A missing picture still leaves a button of full size.
+    const QIcon icon = bar.GetToolBarCtrl().Action(32775)->icon();
+    QVERIFY(!icon.isNull());
+}
+
+void CToolBarWidgetTest::ClicksSendCommandsAndLeaveThePressedState() {
+    COwnerDlg owner;
+    QVERIFY(owner.Create());
+    CToolBar bar;
+    QVERIFY(bar.CreateEx(&owner, TBSTYLE_FLAT, kBarStyle));
+    QVERIFY(bar.LoadToolBar(145));
+    CToolBarCtrl& ctrl = bar.GetToolBarCtrl();
+    QVERIFY(!ctrl.IsButtonChecked(32776));
+    QVERIFY(ctrl.CheckButton(32776, true));
+    QVERIFY(ctrl.IsButtonChecked(32776));
+    owner.show();
+    auto* reuse = qobject_cast<QToolButton*>(ctrl.GetButtonWidget(32776));
+    QVERIFY(reuse != nullptr);
+    QTest::mouseClick(reuse, Qt::LeftButton);
+    QVERIFY(ctrl.IsButtonChecked(32776));  // only CheckButton changes it
+    QTest::mouseClick(ctrl.GetButtonWidget(32777), Qt::LeftButton);
+    QCOMPARE(owner.m_commands, (std::vector<UINT>{32776, 32777}));
+    QVERIFY(ctrl.CheckButton(32776, false));
+    QVERIFY(!ctrl.IsButtonChecked(32776));
+    QVERIFY(!ctrl.CheckButton(4711, true));
+    QVERIFY(!ctrl.IsButtonChecked(4711));
+    QVERIFY(ctrl.IsButtonEnabled(32771));
+}
+
+void CToolBarWidgetTest::TipsComeFromTheOwnersHandler() {
+    COwnerDlg owner;
+    QVERIFY(owner.Create());
+    CToolBar bar;
+    QVERIFY(bar.CreateEx(&owner, TBSTYLE_FLAT, kBarStyle));
+    QVERIFY(bar.LoadToolBar(145));
+    owner.m_requests.clear();
+    QCOMPARE(bar.RequestToolTipText(32777), std::string("Download Dataset"));
+    QCOMPARE(bar.RequestToolTipText(32775), std::string("Display Thornwick Web Page"));
+    QCOMPARE(bar.RequestToolTipText(0), std::string());
+    QCOMPARE(owner.m_requests, (std::vector<UINT>{32777, 32775, 0}));
+
+    // Hovering: the tool button's tooltip event becomes a request and shows its answer.
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QWidget* download = bar.GetToolBarCtrl().GetButtonWidget(32777);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), download->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(download, &hover);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Download Dataset"));
+    QCOMPARE(owner.m_requests.back(), 32777u);
+
+    // Without CBRS_TOOLTIPS nobody is asked.
+    CToolBar quiet;
+    QVERIFY(quiet.CreateEx(&owner, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, QRect(), 59393));
+    QVERIFY(quiet.LoadToolBar(145));
+    owner.m_requests.clear();
+    QCOMPARE(quiet.RequestToolTipText(32777), std::string());
+    QVERIFY(owner.m_requests.empty());
+}
+
+void CToolBarWidgetTest::BarsAreLaidOutAlongTheTop() {
+    COwnerDlg owner;
+    QVERIFY(owner.Create());
+    CToolBar bar;
+    QVERIFY(bar.CreateEx(&owner, TBSTYLE_FLAT, kBarStyle));
+    QVERIFY(bar.LoadToolBar(145));
+    owner.RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, 0);
+    QRect rect;
+    bar.GetWindowRect(rect);
+    owner.ScreenToClient(rect);
+    QCOMPARE(rect.topLeft(), QPoint(0, 0));
+    QCOMPARE(rect.width(), owner.width());
+    QVERIFY(rect.height() >= 32);
+    // Moved below a control, it keeps its height.
+    const QRect target(10, 20, 200, rect.height());
+    bar.MoveWindow(target, false);
+    bar.GetWindowRect(rect);
+    owner.ScreenToClient(rect);
+    QCOMPARE(rect, target);
+}
+
+void CToolBarWidgetTest::FailuresAreReported() {
+    COwnerDlg owner;
+    CToolBar bar;
+    QVERIFY(!bar.CreateEx(nullptr));
+    QVERIFY(!bar.LoadToolBar(145));  // no toolbar created
+    QVERIFY(owner.Create());
+    QVERIFY(bar.CreateEx(&owner));
+    QVERIFY(!bar.LoadToolBar(146));
+    QCOMPARE(bar.GetToolBarCtrl().GetButtonCount(), 0);
+    QCOMPARE(bar.GetToolBarCtrl().GetButtonID(0), -1);
+}
+
+void CToolBarWidgetTest::StringTableHoldsTheNumberedTexts_data() {
+    QTest::addColumn<uint>("id");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("101") << 101u << QByteArray("&About Ambervale Monster Guide...");
+    QTest::newRow("103") << 103u << QByteArray("Windows sockets initialization failed.");
+    QTest::newRow("109") << 109u
+                         << QByteArray("Choose the file you wish to revert to original dataset:");
+    QTest::newRow("110") << 110u
+                         << QByteArray("Choose the file you wish to revert to last dataset:");
+    QTest::newRow("111") << 111u << QByteArray("Original Dataset");
+    QTest::newRow("112") << 112u << QByteArray("Revert Dataset");
+    QTest::newRow("32776") << 32776u
+                           << QByteArray(
+                                  "Reuse the last Internet Explorer window when displaying the "
+                                  "next Thornwick monster web page\nReuse IE Window");
+    QTest::newRow("32778") << 32778u
+                           << QByteArray(
+                                  "Revert to the previous dataset, this is only a one level "
+                                  "deep undo\nRevert Dataset");
+    QTest::newRow("57670") << 57670u
+                           << QByteArray("Displays the Ambervale Monster Guide web page\nHelp");
+    QTest::newRow("none") << 102u << QByteArray();
+}
+
+void CToolBarWidgetTest::StringTableHoldsTheNumberedTexts() {
+    QFETCH(uint, id);
+    QFETCH(QByteArray, text);
+    std::string out = "stale";
+    QCOMPARE(LoadString(id, out), !text.isEmpty());
+    QCOMPARE(QByteArray::fromStdString(out), text);
+    char buffer[8];
+    QCOMPARE(LoadString(id, buffer, sizeof buffer),
+             static_cast<int>(std::min<qsizetype>(text.size(), 7)));
+    QCOMPARE(QByteArray(buffer), text.left(7));
+    QCOMPARE(LoadString(id, buffer, 0), 0);
+}
+
+QTEST_MAIN(CToolBarWidgetTest)
+#include "CToolBarWidgetTest.moc"
