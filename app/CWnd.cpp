@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QWindow>
 
+#include "app/CComboBoxModel.h"
 #include "app/CTextCodec.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -279,6 +280,15 @@ void CWnd::SetWidgetText(QWidget* widget, const std::string& bytes) {
 std::string CWnd::GetWidgetText(const QWidget* widget) {
     if (widget == nullptr) {
         return {};
+    }
+    if (auto* combo = qobject_cast<const QComboBox*>(widget);
+        combo != nullptr && !widget->isWindow()) {
+        // A list's text is its selected item's, as it was added.
+        if (auto* model = qobject_cast<CComboBoxModel*>(combo->model())) {
+            model->Flush();
+            const std::string* item = model->Text(combo->currentIndex());
+            return item != nullptr ? *item : std::string();
+        }
     }
     const QString shown = ShownText(widget);
     const QVariant remembered = widget->property(kShownProperty);

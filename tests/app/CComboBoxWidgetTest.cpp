@@ -125,7 +125,12 @@ void CComboBoxWidgetTest::SelectionStaysOnItsItemWhileItemsArrive() {
     std::string text;
     s.box.GetWindowText(text);
     QCOMPARE(text, std::string("m"));
+    s.box.SetCurSel(s.box.AddString("Mos\xE9"));
+    s.box.GetWindowText(text);
+    QCOMPARE(text, std::string("Mos\xE9"));  // the item's own bytes
     s.box.ResetContent();
+    s.box.GetWindowText(text);
+    QCOMPARE(text, std::string());
     QCOMPARE(s.box.GetCount(), 0);
     QCOMPARE(s.box.GetCurSel(), CB_ERR);
     s.box.AddString("z");

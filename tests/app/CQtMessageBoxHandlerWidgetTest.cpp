@@ -1,0 +1,59 @@
+// The real message box: caption, text from bytes, buttons and the answer given back.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/CQtMessageBoxHandler.h"
+
+class CQtMessageBoxHandlerWidgetTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void ShowsTheTextAndGivesTheButtonPressed_data();
+    void ShowsTheTextAndGivesTheButtonPressed();
+};
+
+void CQtMessageBoxHandlerWidgetTest::ShowsTheTextAndGivesTheButtonPressed_data() {
+    QTest::addColumn<uint>("type");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("ok") << MB_OK << "OK" << IDOK;
+    QTest::newRow("ok by escape") << MB_OK << "escape" << IDOK;
+    QTest::newRow("yes") << MB_YESNO << "&Yes" << IDYES;
+    QTest::newRow("no") << MB_YESNO << "&No" << IDNO;
+    QTest::newRow("yes/no by escape") << MB_YESNO << "escape" << IDNO;
+}
+
+void CQtMessageBoxHandlerWidgetTest::ShowsTheTextAndGivesTheButtonPressed() {
+    QFETCH(uint, type);
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+    QString caption;
+    QString text;
+    QStringList buttons;
+    QTimer::singleShot(0, [&]() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        for (QAbstractButton* b : box->buttons()) {
+            buttons.append(b->text());
+            if (b->text() == press) {
+                b->click();
+            }
+        }
+        if (press == "escape") {
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    CQtMessageBoxHandler handler;
+    QCOMPARE(handler.Show("Revert failed: Mos\xE9.last", type), answer);
+    QCOMPARE(caption, QStringLiteral("CQtMessageBoxHandlerWidgetTest"));
+    QCOMPARE(text, QStringLiteral("Revert failed: Mosé.last"));
+    QCOMPARE(buttons.size(), type == MB_YESNO ? 2 : 1);
+}
+
+QTEST_MAIN(CQtMessageBoxHandlerWidgetTest)
+#include "CQtMessageBoxHandlerWidgetTest.moc"
