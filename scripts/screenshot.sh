@@ -23,6 +23,13 @@ if [[ ! -x $exe ]]; then
     exit 2
 fi
 
+for f in fauna.csv monsters.csv; do
+    if [[ ! -f $(dirname "$exe")/$f ]]; then
+        echo "the delivered $f is missing beside $exe" >&2
+        exit 2
+    fi
+done
+
 source "$(dirname "$0")/xvfb-session.sh"
 
 work=$(mktemp -d)
