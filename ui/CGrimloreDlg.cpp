@@ -1,5 +1,6 @@
 #include "ui/CGrimloreDlg.h"
 
+#include <QScopeGuard>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -354,6 +355,12 @@ void CGrimloreDlg::OnSelchangeType() {
 }
 
 void CGrimloreDlg::OnSelchangeName() {
+    // Every caption style below repaints its label at once; the window is painted once
+    // instead, with the whole sheet in place.
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    const auto restoreUpdates = qScopeGuard([this, updates]() { setUpdatesEnabled(updates); });
+
     const int selected = m_nameCombo.GetCurSel();
     const auto* fauna =
         selected == CB_ERR

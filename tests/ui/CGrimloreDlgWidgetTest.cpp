@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -362,6 +363,12 @@ class CGrimloreDlgWidgetTest : public QObject {
             {"Acid:", "Very High", "1.5", {120, 0, 0}, &d.m_hIconAcid, "Acid"},
         };
         const int iconIds[] = {1035, 1029, 1031, 1030, 1034, 1032, 1033};
+        QSet<qint64> iconKeys;
+        for (const Row& row : rows) {
+            QVERIFY(!row.icon->isNull());
+            iconKeys.insert(row.icon->cacheKey());
+        }
+        QCOMPARE(iconKeys.size(), 7);
         for (int j = 0; j < 7; ++j) {
             const Row& row = rows[j];
             auto* caption = qobject_cast<QLabel*>(Item(1020 + j));
@@ -396,6 +403,7 @@ class CGrimloreDlgWidgetTest : public QObject {
             QCOMPARE(Text(Item(1036 + j)), QStringLiteral("???"));
             QVERIFY(d.m_standingLabelRow[j]->GetTextColor() == (RgbColor{0, 0, 0}));
             QCOMPARE(d.m_standingLabelRow[j]->GetLabelFont().weight(), QFont::Normal);
+            QVERIFY(!d.m_hIconUnknown.isNull());
             QCOMPARE(d.m_standingIconRow[j]->GetIcon().cacheKey(), d.m_hIconUnknown.cacheKey());
             QVERIFY(!Item(1013 + j)->accessibleName().contains(QStringLiteral("Slashing")));
         }
