@@ -58,27 +58,25 @@ void CDataset::InstallDownload(ReloadCallback callback, void* context) {
     if (!m_downloadReady) {
         return;
     }
+    m_downloadReady = false;  // cleared on every way out, also when the reload throws
     const std::string* dataFile = DataFilePath(m_downloadTarget);
     if (dataFile != nullptr && CBackupInstaller::Install(*dataFile, m_downloadPath)) {
-        Load();
-        if (callback != nullptr) {
-            callback(context);
-        }
+        ReloadAndNotify(callback, context);
     }
-    m_downloadReady = false;
 }
 
 void CDataset::RestoreBackup(int fileNumber, ReloadCallback callback, void* context,
                              RestoreKind kind) {
     const std::string* dataFile = DataFilePath(fileNumber);
-    if (dataFile == nullptr) {
-        return;
+    if (dataFile != nullptr && CBackupInstaller::Restore(*dataFile, kind)) {
+        ReloadAndNotify(callback, context);
     }
-    if (CBackupInstaller::Restore(*dataFile, kind)) {
-        Load();
-        if (callback != nullptr) {
-            callback(context);
-        }
+}
+
+void CDataset::ReloadAndNotify(ReloadCallback callback, void* context) {
+    Load();
+    if (callback != nullptr) {
+        callback(context);
     }
 }
 

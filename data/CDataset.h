@@ -77,6 +77,8 @@ class CDataset : public CCreatureSheet {
     }
 
   private:
+    // Reloads both files, then tells the caller once.
+    void ReloadAndNotify(ReloadCallback callback, void* context);
     void LoadSettings(const char* modulePath);
     void SaveSettings();
     void LoadDownloadSources();
