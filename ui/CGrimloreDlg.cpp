@@ -53,6 +53,42 @@ constexpr size_t kTipChars = 80;
 
 constexpr RgbColor kBlack{0, 0, 0};
 
+// The value boxes of the sheet and the texts they show.
+struct SheetBox {
+    int id;
+    std::string CCreatureSheet::*text;
+};
+constexpr SheetBox kSheetBoxes[] = {
+    {1012, &CCreatureSheet::m_spawnType},
+    {1002, &CCreatureSheet::m_level},
+    {1003, &CCreatureSheet::m_strength},
+    {1004, &CCreatureSheet::m_endurance},
+    {1005, &CCreatureSheet::m_coordination},
+    {1006, &CCreatureSheet::m_quickness},
+    {1007, &CCreatureSheet::m_focus},
+    {1008, &CCreatureSheet::m_self},
+    {1009, &CCreatureSheet::m_health},
+    {1010, &CCreatureSheet::m_stamina},
+    {1011, &CCreatureSheet::m_mana},
+    {1050, &CCreatureSheet::m_attackStyle},
+    {1059, &CCreatureSheet::m_healthRate},
+    {1060, &CCreatureSheet::m_deception},
+    {1061, &CCreatureSheet::m_run},
+    {1062, &CCreatureSheet::m_damageRating},
+    {1063, &CCreatureSheet::m_armorRating},
+    {1043, &CCreatureSheet::m_attackHeight},
+    {1044, &CCreatureSheet::m_meleeDefense},
+    {1047, &CCreatureSheet::m_meleeSkill},
+    {1051, &CCreatureSheet::m_missileDefense},
+    {1052, &CCreatureSheet::m_missileAttack},
+    {1053, &CCreatureSheet::m_missileSkill},
+    {1054, &CCreatureSheet::m_magicDefense},
+    {1055, &CCreatureSheet::m_magicAttack},
+    {1056, &CCreatureSheet::m_magicSkill},
+    {1057, &CCreatureSheet::m_spellLevel},
+    {1058, &CCreatureSheet::m_buffs},
+};
+
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CGrimloreDlg, CDialog)
@@ -97,29 +133,8 @@ CGrimloreDlg::~CGrimloreDlg() = default;
 void CGrimloreDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     CDataset& d = m_dataset;
-    DDX_Text(pDX, 1012, d.m_spawnType);
-    std::string* const statistics[] = {
-        &d.m_level, &d.m_strength, &d.m_endurance, &d.m_coordination, &d.m_quickness,
-        &d.m_focus, &d.m_self,     &d.m_health,    &d.m_stamina,      &d.m_mana};
-    for (int i = 0; i < 10; ++i) {
-        DDX_Text(pDX, 1002 + i, *statistics[i]);
-    }
-    DDX_Text(pDX, 1050, d.m_attackStyle);
-    DDX_Text(pDX, 1059, d.m_healthRate);
-    DDX_Text(pDX, 1060, d.m_deception);
-    DDX_Text(pDX, 1061, d.m_run);
-    DDX_Text(pDX, 1062, d.m_damageRating);
-    DDX_Text(pDX, 1063, d.m_armorRating);
-    DDX_Text(pDX, 1043, d.m_attackHeight);
-    DDX_Text(pDX, 1044, d.m_meleeDefense);
-    DDX_Text(pDX, 1047, d.m_meleeSkill);
-    DDX_Text(pDX, 1051, d.m_missileDefense);
-    DDX_Text(pDX, 1052, d.m_missileAttack);
-    DDX_Text(pDX, 1053, d.m_missileSkill);
-    std::string* const magic[] = {&d.m_magicDefense, &d.m_magicAttack, &d.m_magicSkill,
-                                  &d.m_spellLevel, &d.m_buffs};
-    for (int i = 0; i < 5; ++i) {
-        DDX_Text(pDX, 1054 + i, *magic[i]);
+    for (const SheetBox& box : kSheetBoxes) {
+        DDX_Text(pDX, box.id, d.*box.text);
     }
     for (int j = 0; j < kStandingRows; ++j) {
         DDX_Text(pDX, kFirstRatingBox + j, d.m_standingRatings[j]);

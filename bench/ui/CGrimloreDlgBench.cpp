@@ -121,7 +121,9 @@ bool SelectLargeType(benchmark::State& state) {
     return true;
 }
 
-void BM_OnSelchangeName(benchmark::State& state) {
+// Shows creature after creature of the large type, painting the window after each when
+// `paint` is set.
+void ChooseNames(benchmark::State& state, bool paint) {
     if (!SelectLargeType(state)) {
         return;
     }
@@ -132,25 +134,21 @@ void BM_OnSelchangeName(benchmark::State& state) {
         index = (index + 7919) % count;
         dlg.m_nameCombo.SetCurSel(index);
         dlg.OnSelchangeName();
+        if (paint) {
+            dlg.repaint();
+        }
     }
     QApplication::processEvents();
+}
+
+void BM_OnSelchangeName(benchmark::State& state) {
+    ChooseNames(state, false);
 }
 BENCHMARK(BM_OnSelchangeName)->Unit(benchmark::kMicrosecond);
 
 // The same with the window painted after each choice, as the user sees it.
 void BM_OnSelchangeNameAndPaint(benchmark::State& state) {
-    if (!SelectLargeType(state)) {
-        return;
-    }
-    CGrimloreDlg& dlg = *g_window->Window();
-    const int count = dlg.m_nameCombo.GetCount();
-    int index = 0;
-    for (auto _ : state) {
-        index = (index + 7919) % count;
-        dlg.m_nameCombo.SetCurSel(index);
-        dlg.OnSelchangeName();
-        dlg.repaint();
-    }
+    ChooseNames(state, true);
 }
 BENCHMARK(BM_OnSelchangeNameAndPaint)->Unit(benchmark::kMicrosecond);
 
