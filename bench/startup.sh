@@ -31,6 +31,9 @@ work=$(mktemp -d)
 trap 'xvfb_stop; rm -rf "$work"' EXIT
 xvfb_start 1280x1024x24
 unset QT_QPA_PLATFORM
+# Qt wants a private runtime folder; give it one instead of a warning.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 # Median of the numbers on standard input.
 median() {

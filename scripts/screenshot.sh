@@ -49,6 +49,9 @@ xvfb_start 1280x1024x24
 export GRIMLORE_REGISTRY_DIR=$work/registry
 mkdir -p "$GRIMLORE_REGISTRY_DIR"
 unset QT_QPA_PLATFORM
+# Qt wants a private runtime folder; give it one instead of a warning.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 "$exe" "$@" >"$work/program.log" 2>&1 &
 program_pid=$!
 
