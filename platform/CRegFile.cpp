@@ -33,6 +33,15 @@ char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// A name in the form in which equal names are the same text.
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        c = LowerAscii(c);
+    }
+    return folded;
+}
+
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) {
         return false;
@@ -331,6 +340,10 @@ CRegFile CRegFile::Parse(std::string rootName, std::string_view text) {
         ++i;
     }
     std::optional<size_t> current;  // the section being read
+    // What has been read so far, by folded name: the sections of keys, and each section's
+    // values (so that even a very long file is read in one pass).
+    std::unordered_map<std::string, size_t> sectionOfKey;
+    std::vector<std::unordered_map<std::string, size_t>> entryOfName;
     while (i < lines.size()) {
         const std::string_view trimmed = Trim(lines[i]);
         if (trimmed.empty()) {
@@ -338,7 +351,9 @@ CRegFile CRegFile::Parse(std::string rootName, std::string_view text) {
             continue;
         }
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-            current = file.ParseHeader(trimmed.substr(1, trimmed.size() - 2), lines[i]);
+            current =
+                file.ParseHeader(trimmed.substr(1, trimmed.size() - 2), lines[i], sectionOfKey);
+            entryOfName.resize(file.m_sections.size());
             ++i;
             continue;
         }
@@ -359,7 +374,7 @@ CRegFile CRegFile::Parse(std::string rootName, std::string_view text) {
             if (section.addressable) {
                 entry.value = ParseValue(lines, i, extent);
             }
-            AddParsed(section, std::move(entry));
+            AddParsed(section, std::move(entry), entryOfName[*current]);
         }
         i += extent.count;
     }
@@ -367,7 +382,8 @@ CRegFile CRegFile::Parse(std::string rootName, std::string_view text) {
     return file;
 }
 
-size_t CRegFile::ParseHeader(std::string_view inner, std::string_view line) {
+size_t CRegFile::ParseHeader(std::string_view inner, std::string_view line,
+                             std::unordered_map<std::string, size_t>& sectionOfKey) {
     bool valid = true;
     std::string_view path;
     if (!SameName(inner, m_rootName)) {
@@ -385,19 +401,20 @@ size_t CRegFile::ParseHeader(std::string_view inner, std::string_view line) {
         return m_sections.size() - 1;
     }
     // A key named twice gathers its values in its first section.
-    for (size_t s = 0; s < m_sections.size(); ++s) {
-        if (m_sections[s].addressable && SameName(m_sections[s].path, path)) {
-            return s;
-        }
+    auto [known, added] = sectionOfKey.try_emplace(Folded(path), m_sections.size());
+    if (added) {
+        m_sections.push_back(Section{std::string(path), true, "", {}});
     }
-    m_sections.push_back(Section{std::string(path), true, "", {}});
-    return m_sections.size() - 1;
+    return known->second;
 }
 
-void CRegFile::AddParsed(Section& section, Entry entry) {
+void CRegFile::AddParsed(Section& section, Entry entry,
+                         std::unordered_map<std::string, size_t>& entryOfName) {
     if (entry.value) {
-        if (Entry* earlier = FindEntry(section, entry.value->name)) {
-            *earlier = std::move(entry);
+        auto [known, added] =
+            entryOfName.try_emplace(Folded(entry.value->name), section.entries.size());
+        if (!added) {
+            section.entries[known->second] = std::move(entry);  // the later value wins
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // One registry root held as a .reg text file in the export syntax, so that it can be read and
@@ -95,9 +96,13 @@ class CRegFile {
     Section& SectionOf(std::string_view path);
     static Entry* FindEntry(Section& section, std::string_view name);
     // Adds a parsed entry; a second value of the same name replaces the first in place.
-    static void AddParsed(Section& section, Entry entry);
+    // `entryOfName` gives the section's values so far by folded name.
+    static void AddParsed(Section& section, Entry entry,
+                          std::unordered_map<std::string, size_t>& entryOfName);
     // Starts or resumes the section of a header line; gives its index.
-    size_t ParseHeader(std::string_view inner, std::string_view line);
+    // `sectionOfKey` gives the sections of the keys so far by folded path.
+    size_t ParseHeader(std::string_view inner, std::string_view line,
+                       std::unordered_map<std::string, size_t>& sectionOfKey);
     static std::string EncodeValue(const Value& value);
 
     std::string m_rootName;

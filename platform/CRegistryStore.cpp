@@ -180,8 +180,13 @@ LONG CRegistryStore::Update(Root root, const std::function<LONG(CRegFile&)>& cha
     }
     CRegFile file = CRegFile::Parse(RootName(root), bytes);
     const LONG result = change(file);
-    if (result == ERROR_SUCCESS && file.Modified() && !ReplaceFile(folder, name, file.Write())) {
+    if (result != ERROR_SUCCESS || !file.Modified()) {
+        return result;
+    }
+    // A file too large to be read again would take every value with it.
+    const std::string text = file.Write();
+    if (text.size() > kMaxFileSize || !ReplaceFile(folder, name, text)) {
         return ERROR_CANTWRITE;
     }
-    return result;  // closing the lock file's descriptor releases the lock
+    return ERROR_SUCCESS;  // closing the lock file's descriptor releases the lock
 }

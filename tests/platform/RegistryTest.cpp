@@ -277,6 +277,18 @@ TEST_F(Registry, UnreadableFileIsAnEmptyRootAndIsNeverOverwritten) {
     EXPECT_EQ(m_registry.Names("system.reg"), std::set<std::string>{"inside"});
 }
 
+TEST_F(Registry, ValueThatWouldMakeTheFileTooLargeToReadIsRefused) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, kProgramKey);
+    ASSERT_EQ(SetText(key, "small", "kept"), ERROR_SUCCESS);
+    EXPECT_EQ(SetText(key, "huge", std::string(CRegistryStore::kMaxFileSize, 'x')),
+              ERROR_CANTWRITE);
+    EXPECT_EQ(Query(key, "small"), "kept\0"s);
+    LONG result = 0;
+    Query(key, "huge", 1024, &result);
+    EXPECT_EQ(result, ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+}
+
 TEST_F(Registry, FolderThatCannotBeMadeFailsTheChange) {
     m_registry.Write("file", "not a folder");
     ::setenv("GRIMLORE_REGISTRY_DIR", (m_registry / "file/registry").c_str(), 1);
