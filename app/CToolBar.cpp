@@ -42,7 +42,15 @@ class CToolBar::ToolTipFilter : public QObject {
 
 CToolBar::CToolBar() = default;
 
-CToolBar::~CToolBar() = default;
+CToolBar::~CToolBar() {
+    // The widget may outlive this object: it must no longer call back into it.
+    if (QToolBar* bar = ToolBar()) {
+        for (QAction* action : bar->actions()) {
+            QObject::disconnect(action, nullptr, bar, nullptr);
+        }
+        delete m_filter.data();
+    }
+}
 
 QToolBar* CToolBar::ToolBar() const {
     return qobject_cast<QToolBar*>(GetSafeHwnd());
@@ -58,7 +66,9 @@ bool CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, QRect border
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setFocusPolicy(Qt::NoFocus);
-    bar->setContentsMargins(borders.left(), borders.top(), borders.right(), borders.bottom());
+    // QRect() and QRect(0, 0, 0, 0) both mean no extra borders.
+    bar->setContentsMargins(std::max(0, borders.left()), std::max(0, borders.top()),
+                            std::max(0, borders.right()), std::max(0, borders.bottom()));
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->setAccessibleName(QStringLiteral("Toolbar"));
     Q_UNUSED(ctrlStyle);  // Qt's tool buttons are flat already.

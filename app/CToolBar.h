@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <string>
 
 #include "app/CToolBarCtrl.h"
@@ -43,5 +44,5 @@ class CToolBar : public CWnd {
     CWnd* m_pOwner = nullptr;
     DWORD m_style = 0;
     CToolBarCtrl m_ctrl;
-    ToolTipFilter* m_filter = nullptr;
+    QPointer<QObject> m_filter;
 };

@@ -47,6 +47,11 @@ ON_NOTIFY_EX_RANGE(TTN_NEEDTEXT, 0, 0xFFFF, &COwnerDlg::OnToolTipText)
 ON_COMMAND_RANGE(32771, 57670, &COwnerDlg::OnCommandRange)
 END_MESSAGE_MAP()
 
+// The owner's window with toolbar 145 in it, as the main window makes it.
+bool CreateLoaded(COwnerDlg& owner, CToolBar& bar) {
+    return owner.Create() && bar.CreateEx(&owner, TBSTYLE_FLAT, kBarStyle) && bar.LoadToolBar(145);
+}
+
 const std::vector<UINT> kOrder = {32775, 32776, 0, 32777, 32778, 32779, 0,
                                   32771, 32772, 0, 32773, 32774, 57670};
 
@@ -61,6 +66,7 @@ class CToolBarWidgetTest : public QObject {
     void TipsComeFromTheOwnersHandler();
     void BarsAreLaidOutAlongTheTop();
     void FailuresAreReported();
+    void BarOutlivingItsObjectIsHarmless();
     void StringTableHoldsTheNumberedTexts_data();
     void StringTableHoldsTheNumberedTexts();
 };
@@ -90,10 +96,8 @@ void CToolBarWidgetTest::ButtonsAndSeparatorsComeInOrder() {
 
 void CToolBarWidgetTest::ClicksSendCommandsAndLeaveThePressedState() {
     COwnerDlg owner;
-    QVERIFY(owner.Create());
     CToolBar bar;
-    QVERIFY(bar.CreateEx(&owner, TBSTYLE_FLAT, kBarStyle));
-    QVERIFY(bar.LoadToolBar(145));
+    QVERIFY(CreateLoaded(owner, bar));
     CToolBarCtrl& ctrl = bar.GetToolBarCtrl();
     QVERIFY(!ctrl.IsButtonChecked(32776));
     QVERIFY(ctrl.CheckButton(32776, true));
@@ -114,10 +118,8 @@ void CToolBarWidgetTest::ClicksSendCommandsAndLeaveThePressedState() {
 
 void CToolBarWidgetTest::TipsComeFromTheOwnersHandler() {
     COwnerDlg owner;
-    QVERIFY(owner.Create());
     CToolBar bar;
-    QVERIFY(bar.CreateEx(&owner, TBSTYLE_FLAT, kBarStyle));
-    QVERIFY(bar.LoadToolBar(145));
+    QVERIFY(CreateLoaded(owner, bar));
     owner.m_requests.clear();
     QCOMPARE(bar.RequestToolTipText(32777), std::string("Download Dataset"));
     QCOMPARE(bar.RequestToolTipText(32775), std::string("Display Thornwick Web Page"));
@@ -144,10 +146,8 @@ void CToolBarWidgetTest::TipsComeFromTheOwnersHandler() {
 
 void CToolBarWidgetTest::BarsAreLaidOutAlongTheTop() {
     COwnerDlg owner;
-    QVERIFY(owner.Create());
     CToolBar bar;
-    QVERIFY(bar.CreateEx(&owner, TBSTYLE_FLAT, kBarStyle));
-    QVERIFY(bar.LoadToolBar(145));
+    QVERIFY(CreateLoaded(owner, bar));
     owner.RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, 0);
     QRect rect;
     bar.GetWindowRect(rect);
@@ -173,6 +173,23 @@ void CToolBarWidgetTest::FailuresAreReported() {
     QVERIFY(!bar.LoadToolBar(146));
     QCOMPARE(bar.GetToolBarCtrl().GetButtonCount(), 0);
     QCOMPARE(bar.GetToolBarCtrl().GetButtonID(0), -1);
+}
+
+void CToolBarWidgetTest::BarOutlivingItsObjectIsHarmless() {
+    COwnerDlg owner;
+    QPointer<QWidget> button;
+    {
+        CToolBar bar;
+        QVERIFY(CreateLoaded(owner, bar));
+        QVERIFY(bar.ToolBar()->contentsMargins().isNull());
+        button = bar.GetToolBarCtrl().GetButtonWidget(32777);
+    }
+    QVERIFY(button != nullptr);
+    owner.show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(button, &hover);
+    QVERIFY(owner.m_commands.empty());
 }
 
 void CToolBarWidgetTest::StringTableHoldsTheNumberedTexts_data() {
