@@ -11,27 +11,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/CFileDescriptor.h"
+
 namespace {
 
 enum class ReadResult { kRead, kMissing, kFailed };
-
-// An open file descriptor, closed when it goes out of scope.
-class CFd {
-  public:
-    explicit CFd(int fd) : m_fd(fd) {}
-    ~CFd() { Release(); }
-    CFd(const CFd&) = delete;
-    CFd& operator=(const CFd&) = delete;
-    int Get() const { return m_fd; }
-    bool Release() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-  private:
-    int m_fd;
-};
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -60,7 +44,7 @@ std::string HomeFolder() {
 }
 
 ReadResult ReadWhole(const std::string& path, std::string& bytes) {
-    CFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    CFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0) {
         return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
     }
@@ -85,21 +69,6 @@ ReadResult ReadWhole(const std::string& path, std::string& bytes) {
     }
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Puts `bytes` in place of the file `name` in `folder` in one step, once they are on disk.
 bool ReplaceFile(const std::string& folder, const std::string& name, const std::string& bytes) {
     const std::string path = folder + "/" + name;
@@ -107,21 +76,18 @@ bool ReplaceFile(const std::string& folder, const std::string& name, const std::
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644;
 
     std::string pattern = folder + "/." + name + ".XXXXXX";
-    CFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    CFileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.Get() < 0) {
         return false;
     }
-    const bool written = WriteAll(fd.Get(), bytes) && ::fchmod(fd.Get(), mode) == 0 &&
-                         ::fsync(fd.Get()) == 0 && fd.Release() &&
+    const bool written = fd.WriteAll(bytes.data(), bytes.size()) && ::fchmod(fd.Get(), mode) == 0 &&
+                         ::fsync(fd.Get()) == 0 && fd.Close() &&
                          ::rename(pattern.c_str(), path.c_str()) == 0;
     if (!written) {
         ::unlink(pattern.c_str());
         return false;
     }
-    CFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0) {
-        ::fsync(dir.Get());  // the rename is durable once the folder is
-    }
+    CFileDescriptor::SyncFolder(folder);  // the rename is durable once the folder is
     return true;
 }
 
@@ -165,7 +131,8 @@ LONG CRegistryStore::Update(Root root, const std::function<LONG(CRegFile&)>& cha
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string name = FileName(root);
-    CFd lock(::open((folder + "/" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    CFileDescriptor lock(
+        ::open((folder + "/" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (lock.Get() < 0) {
         return ERROR_ACCESS_DENIED;
     }
