@@ -1,5 +1,7 @@
 #include "platform/CFileOperations.h"
 
+#include "platform/CFileDescriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,56 +15,13 @@ namespace {
 
 CFileOperations* g_current = nullptr;
 
-// Closes a descriptor on every way out, keeping errno as the failure left it.
-class CDescriptor {
-  public:
-    explicit CDescriptor(int fd) : m_fd(fd) {}
-    ~CDescriptor() { Close(); }
-    CDescriptor(const CDescriptor&) = delete;
-    CDescriptor& operator=(const CDescriptor&) = delete;
-
-    int Get() const { return m_fd; }
-    bool IsOpen() const { return m_fd >= 0; }
-    // Closes now and reports whether the close succeeded.
-    bool Close() {
-        if (m_fd < 0) {
-            return true;
-        }
-        const int saved = errno;
-        const bool closed = ::close(m_fd) == 0;
-        if (closed) {
-            errno = saved;
-        }
-        m_fd = -1;
-        return closed;
-    }
-
-  private:
-    int m_fd;
-};
-
 // The folder part of `path` with its final "/", or nothing for a bare name.
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-bool CopyContents(int in, int out) {
+bool CopyContents(int in, const CFileDescriptor& out) {
     std::vector<char> buffer(size_t{1} << 16);
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
@@ -75,18 +34,9 @@ bool CopyContents(int in, int out) {
         if (got == 0) {
             return true;
         }
-        if (!WriteAll(out, buffer.data(), static_cast<size_t>(got))) {
+        if (!out.WriteAll(buffer.data(), static_cast<size_t>(got))) {
             return false;
         }
-    }
-}
-
-// Makes a rename in `folder` durable. A failure changes nothing the caller could act on.
-void SyncFolder(const std::string& folder) {
-    CDescriptor dir(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.IsOpen()) {
-        ::fsync(dir.Get());
     }
 }
 
@@ -141,7 +91,7 @@ bool CFileOperations::Replace(const std::string& from, const std::string& to) {
 
 bool CFileOperations::Copy(const std::string& from, const std::string& to) {
     // Non-blocking, so that a pipe without a writer is refused below instead of waited on.
-    CDescriptor in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    CFileDescriptor in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!in.IsOpen()) {
         return Fail();
     }
@@ -158,12 +108,12 @@ bool CFileOperations::Copy(const std::string& from, const std::string& to) {
     std::string pattern = folder + ".grimlore-copy-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    CDescriptor out(::mkostemp(name.data(), O_CLOEXEC));
+    CFileDescriptor out(::mkostemp(name.data(), O_CLOEXEC));
     if (!out.IsOpen()) {
         return Fail();
     }
     const std::string passing(name.data());
-    const bool written = CopyContents(in.Get(), out.Get()) &&
+    const bool written = CopyContents(in.Get(), out) &&
                          ::fchmod(out.Get(), info.st_mode & 0777) == 0 && ::fsync(out.Get()) == 0 &&
                          out.Close() && ::rename(passing.c_str(), to.c_str()) == 0;
     if (!written) {
@@ -173,7 +123,7 @@ bool CFileOperations::Copy(const std::string& from, const std::string& to) {
         errno = error;
         return Fail();
     }
-    SyncFolder(folder);
+    CFileDescriptor::SyncFolder(folder);
     return true;
 }
 
