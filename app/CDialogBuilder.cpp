@@ -124,6 +124,9 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
             const int open = units.ToPixelsY(c.y + c.cy) - units.ToPixelsY(c.y);
             const int line = std::max(1, QFontMetrics(window.font()).height());
             combo->setMaxVisibleItems(std::max(1, (open - closed) / line));
+            // The list opens below the box with that many lines and scrolls the rest; without
+            // this, styles that lay the list over the box ignore the height.
+            combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
             SetFocusPolicy(combo, c, Qt::NoFocus);
             QObject::connect(combo, &QComboBox::activated, combo, [&target, id, combo]() {
                 target.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
@@ -322,6 +325,13 @@ void CDialogBuilder::Build(const DialogTemplate& t, QWidget& window, CWnd& targe
         }
         if (c.kind != DialogControlKind::Progress && c.text != nullptr) {
             CWnd::SetWidgetText(widget, c.text);
+        }
+        if (auto* group = qobject_cast<QGroupBox*>(widget); group != nullptr) {
+            // A frame starts at the same height with or without a title, so an untitled box
+            // lines up with the titled ones beside it; a blank title keeps the title's room.
+            if (group->title().isEmpty()) {
+                group->setTitle(QStringLiteral(" "));
+            }
         }
     }
     for (size_t i = 0; i < t.controls.size(); ++i) {

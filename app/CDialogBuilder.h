@@ -11,7 +11,9 @@ class QWidget;
 // frame and fixed client size, then every control at its place, in template order (which is
 // the tab order). Widget classes: QGroupBox, QLabel (statics and icons), QLineEdit, QComboBox
 // over a CComboBoxModel, QPushButton, QProgressBar; each is named "ctl<number>" (unnamed for
-// number -1). Control objects attach to these widgets through DDX_Control.
+// number -1). Control objects attach to these widgets through DDX_Control. A group box draws
+// its frame at the same height with or without a title; a drop-down list opens below its box
+// and shows as many lines as the template's height leaves room for.
 //
 // Notifications go to `target` as messages: a push button's click as WM_COMMAND BN_CLICKED,
 // a user's pick in a drop-down list as CBN_SELCHANGE, an edit box's text change as EN_CHANGE.

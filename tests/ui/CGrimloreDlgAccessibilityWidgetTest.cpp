@@ -1,0 +1,226 @@
+// What a screen reader gets from the main window and the choose-file dialog, read through Qt's
+// accessibility interfaces over odd data: names of every box, values as text, the labels of the
+// two lists, the standings rows, the toolbar and the dialog's prompt and buttons.
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+#include <memory>
+
+#include "app/CTextCodec.h"
+#include "ui/CGrimloreDlg.h"
+
+namespace {
+
+const QString kFixture = QStringLiteral(GRIMLORE_TEST_DATA_DIR "/review-odd/");
+
+QAccessibleInterface* Accessible(QWidget* widget) {
+    return widget != nullptr ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
+
+// The whole text that the interface's text part gives a screen reader.
+QString ReadText(QAccessibleInterface* iface) {
+    QAccessibleTextInterface* text = iface != nullptr ? iface->textInterface() : nullptr;
+    return text != nullptr ? text->text(0, text->characterCount()) : QStringLiteral("<no text>");
+}
+
+}  // namespace
+
+class CGrimloreDlgAccessibilityWidgetTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir m_registry;
+    QTemporaryDir m_data;
+    std::unique_ptr<CGrimloreDlg> m_dlg;
+
+    QWidget* Item(int id) const { return m_dlg->GetDlgItem(id); }
+
+    void ChooseText(int id, const QString& text) {
+        auto* combo = qobject_cast<QComboBox*>(Item(id));
+        QVERIFY(combo != nullptr);
+        const int index = combo->findText(text, Qt::MatchExactly);
+        QVERIFY2(index >= 0, qPrintable(text));
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(m_registry.isValid() && m_data.isValid());
+        for (const QString name : {"fauna.csv", "monsters.csv"}) {
+            QVERIFY(QFile::copy(kFixture + name, m_data.filePath(name)));
+        }
+        qputenv("GRIMLORE_REGISTRY_DIR", m_registry.path().toLocal8Bit());
+        QFile reg(m_registry.filePath("system.reg"));
+        QVERIFY(reg.open(QIODevice::WriteOnly));
+        reg.write(
+            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
+            "\"DataFilePath\"=\"" +
+            m_data.path().toLocal8Bit() + "/\"\n");
+    }
+    void init() {
+        m_dlg = std::make_unique<CGrimloreDlg>(TRUE, nullptr);
+        QVERIFY(m_dlg->Create(nullptr));
+        m_dlg->show();
+    }
+    void cleanup() {
+        m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+
+    void valueBoxesAreNamedAndReadAsText_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        // Wider than their boxes, a negative figure and a figure with an exponent: read whole.
+        QTest::newRow("spawn type") << 1012 << "Spawn Type"
+                                    << "Generator of Endless Shrieking Minions Beneath The Ice";
+        QTest::newRow("level") << 1002 << "Level"
+                               << "7";
+        QTest::newRow("run") << 1061 << "Run"
+                             << "-1";
+        QTest::newRow("health rate") << 1059 << "Health Rate"
+                                     << "Extremely Fast Regeneration";
+        QTest::newRow("attack height") << 1043 << "Attack Height"
+                                       << "Low/Medium/High";
+        QTest::newRow("buffs") << 1058 << "Buffs/Debuffs"
+                               << "Hex of Frailty, Blessing of Bark";
+        // Captions standing in more than one group carry the group's title.
+        QTest::newRow("melee defense") << 1044 << "Melee Defense"
+                                       << "80";
+        QTest::newRow("missile defense") << 1051 << "Missile Defense"
+                                         << "70";
+        QTest::newRow("magic defense") << 1054 << "Magic Defense"
+                                       << "21";
+        QTest::newRow("melee skill") << 1047 << "Melee Attack Skill"
+                                     << "95";
+        QTest::newRow("missile skill") << 1053 << "Missile Attack Skill"
+                                       << "95";
+        QTest::newRow("missile uses") << 1052 << "Missile Uses Attack"
+                                      << "Spit";
+        QTest::newRow("magic uses") << 1055 << "Magic Uses Attack"
+                                    << "Frost Bolt";
+        // The standings rows by the damage type they show, best first.
+        QTest::newRow("best rating") << 1013 << "Cold rating"
+                                     << "Very Low";
+        QTest::newRow("best figure") << 1036 << "Cold figure"
+                                     << "2";
+        QTest::newRow("worst rating") << 1019 << "Electricity rating"
+                                      << "Very High";
+        QTest::newRow("slashing figure") << 1037 << "Slashing figure"
+                                         << "1e9";
+        QTest::newRow("debug type") << 1027 << "Debug Type"
+                                    << "Beast";
+    }
+    void valueBoxesAreNamedAndReadAsText() {
+        QFETCH(int, id);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QAccessibleInterface* box = Accessible(Item(id));
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->role(), QAccessible::EditableText);
+        QCOMPARE(box->text(QAccessible::Name), name);
+        QVERIFY(box->state().readOnly);
+        QCOMPARE(ReadText(box), value);
+    }
+
+    void everyShownBoxHasItsOwnName() {
+        QSet<QString> names;
+        const QList<QLineEdit*> boxes = m_dlg->findChildren<QLineEdit*>();
+        QVERIFY(boxes.size() >= 30);
+        for (QLineEdit* edit : boxes) {
+            const QString name = Accessible(edit)->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty(), qPrintable(edit->objectName()));
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.insert(name);
+        }
+    }
+
+    void listsAreLabelledAndReadTheirChoice() {
+        ChooseText(1000, "Gribble");
+        ChooseText(1001, QString::fromUtf8("Gribble, Scarred \u2013 old"));
+        struct List {
+            int id;
+            const char* name;
+            const char* label;
+            QString choice;
+        };
+        const List lists[] = {
+            {1000, "Type", "Type:", "Gribble"},
+            {1001, "Name", "Name:", QString::fromUtf8("Gribble, Scarred \u2013 old")},
+        };
+        for (const List& list : lists) {
+            QAccessibleInterface* combo = Accessible(Item(list.id));
+            QCOMPARE(combo->role(), QAccessible::ComboBox);
+            QCOMPARE(Item(list.id)->accessibleName(), QString::fromUtf8(list.name));
+            QCOMPARE(combo->text(QAccessible::Value), list.choice);
+            // The mnemonic caption labels the list.
+            const auto labels = combo->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels.first().first->text(QAccessible::Name), QString::fromUtf8(list.label));
+        }
+        // A name read from the file as UTF-8 reads as it shows.
+        ChooseText(1001, QString::fromUtf8("Z\u00fcrich Gnawer"));
+        QCOMPARE(Accessible(Item(1001))->text(QAccessible::Value),
+                 QString::fromUtf8("Z\u00fcrich Gnawer"));
+    }
+
+    void standingsCaptionsAndIconsReadAsTheirTypes() {
+        const int iconIds[] = {1035, 1029, 1031, 1030, 1034, 1032, 1033};
+        for (int j = 0; j < CGrimloreDlg::kStandingRows; ++j) {
+            const QString caption = Accessible(Item(1020 + j))->text(QAccessible::Name);
+            QVERIFY2(caption.endsWith(u':'), qPrintable(caption));
+            const QString type = caption.chopped(1);
+            QCOMPARE(Accessible(Item(1013 + j))->text(QAccessible::Name), type + " rating");
+            QCOMPARE(Accessible(Item(iconIds[j]))->text(QAccessible::Name), type);
+        }
+    }
+
+    void toolBarButtonsReadTheirShortNames() {
+        QToolBar* bar = m_dlg->m_toolBar.ToolBar();
+        QVERIFY(bar != nullptr);
+        QStringList names;
+        QAccessibleInterface* iface = Accessible(bar);
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            if (child->role() == QAccessible::Button || child->role() == QAccessible::CheckBox) {
+                if (!child->state().invisible) {
+                    names << child->text(QAccessible::Name);
+                }
+            }
+        }
+        QCOMPARE(names, QStringList({"Display Thornwick Web Page", "Reuse IE Window",
+                                     "Download Dataset", "Revert Dataset", "Original Dataset",
+                                     "Copy to Clipboard", "Print", "Exit", "About", "Help"}));
+    }
+
+    void chooseFileDialogReadsItsPromptAndButtons() {
+        CChooseFileDlg& choose = m_dlg->m_chooseFileDlg;
+        choose.m_caption = "Revert Dataset";
+        choose.m_prompt = "Choose the file you wish to revert to last dataset:";
+        QVERIFY(choose.Create(m_dlg.get()));
+        QCOMPARE(Accessible(&choose)->text(QAccessible::Name), QStringLiteral("Revert Dataset"));
+        QCOMPARE(Accessible(choose.GetDlgItem(1075))->text(QAccessible::Name),
+                 QStringLiteral("Choose the file you wish to revert to last dataset:"));
+        const struct {
+            int id;
+            const char* name;
+        } buttons[] = {{2, "Cancel"}, {1073, "fauna.csv"}, {1074, "monsters.csv"}};
+        for (const auto& button : buttons) {
+            QAccessibleInterface* iface = Accessible(choose.GetDlgItem(button.id));
+            QCOMPARE(iface->role(), QAccessible::Button);
+            QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(button.name));
+        }
+        choose.DestroyWindow();
+    }
+};
+
+QTEST_MAIN(CGrimloreDlgAccessibilityWidgetTest)
+#include "CGrimloreDlgAccessibilityWidgetTest.moc"
