@@ -375,7 +375,11 @@ void CWnd::MoveWindow(const QRect& rect, bool repaint) {
         const QSize frame = m_widget->frameGeometry().size() - m_widget->geometry().size();
         const QSize client = (rect.size() - frame).expandedTo(QSize(0, 0));
         const bool fixed = m_widget->minimumSize() == m_widget->maximumSize();
-        m_widget->move(rect.topLeft());
+        // Moving a window that has not been placed yet would pin it where it is; move only
+        // when the position really changes.
+        if (rect.topLeft() != m_widget->frameGeometry().topLeft()) {
+            m_widget->move(rect.topLeft());
+        }
         if (fixed) {
             m_widget->setFixedSize(client);
         } else {

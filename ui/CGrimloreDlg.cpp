@@ -188,13 +188,7 @@ bool CGrimloreDlg::OnInitDialog() {
         m_debugSubTypeEdit.ShowWindow(SW_HIDE);
         QRect window;
         GetWindowRect(window);
-        // Shortening keeps the corner where it is; a window not placed yet is still placed
-        // (centred) when it shows, as with the debug boxes kept.
-        const bool placed = testAttribute(Qt::WA_Moved);
         MoveWindow(window.x(), window.y(), window.width(), window.height() - inner.height(), true);
-        if (!placed) {
-            setAttribute(Qt::WA_Moved, false);
-        }
     }
 
     OnReuseWindow();
