@@ -3,7 +3,7 @@
 // Receives the program's arguments one by one. An argument that begins with "-" or "/" is a
 // switch and arrives without that first character; any other arrives unchanged.
 class CCommandLineInfo {
-public:
+  public:
     virtual ~CCommandLineInfo() = default;
     virtual void ParseParam(const char* param, bool isSwitch, bool isLast) = 0;
 };

@@ -13,14 +13,14 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 class IMessageBoxHandler {
-public:
+  public:
     virtual ~IMessageBoxHandler() = default;
     // Shows `text` with the buttons of `type` (MB_OK or MB_YESNO); gives the button pressed.
     virtual int Show(const std::string& text, unsigned type) = 0;
 };
 
 class CMessageBoxService {
-public:
+  public:
     // Installs `handler` (null restores the default); gives the one it replaces.
     static IMessageBoxHandler* SetHandler(IMessageBoxHandler* handler);
     static int Show(const std::string& text, unsigned type);
