@@ -1,7 +1,8 @@
 #include "app/CIconLoader.h"
 
-#include <QFile>
 #include <QPixmap>
+
+#include "app/CSvgIconEngine.h"
 
 // The artwork is compiled into the UI library, which is static: register it explicitly, or the
 // linker may leave it out.
@@ -15,15 +16,14 @@ static void RegisterArtwork() {
 
 QIcon CIconLoader::LoadIcon(int id) {
     RegisterArtwork();
-    const QString path = QStringLiteral(":/icons/icon%1.svg").arg(id);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    return CSvgIconEngine::Load(QStringLiteral(":/icons/icon%1.svg").arg(id));
 }
 
 QIcon CIconLoader::LoadToolBarImage(unsigned id) {
     RegisterArtwork();
-    const QString path = QStringLiteral(":/toolbar/%1.svg").arg(id);
-    if (QFile::exists(path)) {
-        return QIcon(path);
+    QIcon image = CSvgIconEngine::Load(QStringLiteral(":/toolbar/%1.svg").arg(id));
+    if (!image.isNull()) {
+        return image;
     }
     QPixmap blank(32, 32);
     blank.fill(Qt::transparent);

@@ -1,0 +1,80 @@
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/CIconLoader.h"
+#include "app/CSvgIconEngine.h"
+
+namespace {
+
+// Any icon of the artwork: LoadIcon registers the compiled-in files.
+const QString kArtwork = QStringLiteral(":/icons/icon128.svg");
+
+QImage Rendered(const QIcon& icon, const QSize& size, qreal ratio,
+                QIcon::Mode mode = QIcon::Normal) {
+    // In device pixels, whatever the ratio.
+    QImage image = icon.pixmap(size, ratio, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    image.setDevicePixelRatio(1.0);
+    return image;
+}
+
+}  // namespace
+
+class CSvgIconEngineWidgetTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QVERIFY(!CIconLoader::LoadIcon(128).isNull()); }
+
+    void missingOrBrokenFilesGiveANullIcon() {
+        QVERIFY(CSvgIconEngine::Load(QStringLiteral(":/icons/none.svg")).isNull());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString broken = dir.filePath(QStringLiteral("broken.svg"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<svg this is not");
+        file.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot read file")));
+        QVERIFY(CSvgIconEngine::Load(broken).isNull());
+    }
+
+    // Every size is drawn from the drawing itself, not scaled from another size.
+    void drawsAtTheSizeAskedFor() {
+        const QIcon icon = CSvgIconEngine::Load(kArtwork);
+        for (int side : {16, 20, 32, 48}) {
+            const QPixmap pixmap = icon.pixmap(QSize(side, side), 1.0);
+            QCOMPARE(pixmap.size(), QSize(side, side));
+        }
+        QCOMPARE(icon.actualSize(QSize(24, 24)), QSize(24, 24));
+        QVERIFY(icon.availableSizes().isEmpty());
+    }
+
+    // On a screen with two device pixels per pixel the icon is drawn at twice the pixels,
+    // exactly as the double size is drawn.
+    void staysCrispOnHighDensityScreens() {
+        const QIcon icon = CSvgIconEngine::Load(kArtwork);
+        const QPixmap dense = icon.pixmap(QSize(16, 16), 2.0);
+        QCOMPARE(dense.deviceIndependentSize().toSize(), QSize(16, 16));
+        QCOMPARE(Rendered(icon, QSize(16, 16), 2.0), Rendered(icon, QSize(32, 32), 1.0));
+        QVERIFY(Rendered(icon, QSize(16, 16), 2.0) !=
+                Rendered(icon, QSize(16, 16), 1.0).scaled(32, 32));
+    }
+
+    // Icons of one file drawn again, or from a second load, look the same; the disabled look
+    // is the style's and differs from the normal one.
+    void sharesTheDrawingAndStylesTheModes() {
+        const QIcon first = CSvgIconEngine::Load(kArtwork);
+        const QIcon second = CSvgIconEngine::Load(kArtwork);
+        const QImage normal = Rendered(first, QSize(32, 32), 1.0);
+        QCOMPARE(Rendered(second, QSize(32, 32), 1.0), normal);
+        QCOMPARE(Rendered(QIcon(first), QSize(32, 32), 1.0), normal);
+        QVERIFY(Rendered(first, QSize(32, 32), 1.0, QIcon::Disabled) != normal);
+    }
+};
+
+QTEST_MAIN(CSvgIconEngineWidgetTest)
+#include "CSvgIconEngineWidgetTest.moc"
