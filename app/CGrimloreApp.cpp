@@ -1,7 +1,10 @@
 #include "app/CGrimloreApp.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
+#include <QAccessible>
+#include <future>
 #include <string>
 
 #include "app/CStringTable.h"
@@ -13,12 +16,42 @@ namespace {
 
 constexpr unsigned IDP_SOCKETS_INIT_FAILED = 103;
 
+// libcurl is loaded by the program when it starts networking rather than by the loader before
+// main: the library pulls in two dozen others (TLS, Kerberos, LDAP, ...), whose loading is a
+// large part of the time to the first window. Its ABI name has been the same since 2006.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct CurlEntryPoints {
+    decltype(&curl_global_init) init = nullptr;
+    decltype(&curl_global_cleanup) cleanup = nullptr;
+};
+
+// The library stays loaded to the end of the process.
+CurlEntryPoints LoadCurl() {
+    CurlEntryPoints curl;
+    if (void* library = dlopen(kCurlLibrary, RTLD_LAZY | RTLD_LOCAL)) {
+        curl.init =
+            reinterpret_cast<decltype(&curl_global_init)>(dlsym(library, "curl_global_init"));
+        curl.cleanup =
+            reinterpret_cast<decltype(&curl_global_cleanup)>(dlsym(library, "curl_global_cleanup"));
+    }
+    return curl;
+}
+
+// Set by InitInstance when the real networking start follows; InitCurl takes its result.
+std::future<CurlEntryPoints> g_loadingCurl;
+CurlEntryPoints g_curl;
+
 bool InitCurl() {
-    return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    g_curl = g_loadingCurl.valid() ? g_loadingCurl.get() : LoadCurl();
+    return g_curl.init != nullptr && g_curl.cleanup != nullptr &&
+           g_curl.init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
 }
 
 void CleanupCurl() {
-    curl_global_cleanup();
+    if (g_curl.cleanup != nullptr) {
+        g_curl.cleanup();
+    }
 }
 
 }  // namespace
@@ -37,6 +70,14 @@ bool CGrimloreApp::InitInstance() {
     const bool debug = cmdInfo.GetSwitch("debug", value);
 
     // The browser layer starts its own automation; there is no OLE to initialise.
+
+    // The networking library loads on a worker while this thread starts the accessibility
+    // bridge, which the first control would start anyway and which may have to wait for a
+    // session bus to be launched. Nothing is shown before networking has started.
+    if (s_pfnInitNetworking == &InitCurl && !g_loadingCurl.valid()) {
+        g_loadingCurl = std::async(std::launch::async, &LoadCurl);
+    }
+    QAccessible::isActive();
 
     if (!s_pfnInitNetworking()) {
         AfxMessageBox(LoadString(IDP_SOCKETS_INIT_FAILED), MB_OK);

@@ -12,7 +12,8 @@ class CGrimloreApp : public CWinApp {
     // Always false: the program has no message loop of its own beyond the main window's run.
     bool InitInstance() override;
 
-    // Start and end of the networking library (libcurl); tests replace them.
+    // Start and end of networking. The real start loads libcurl and initialises it, and fails
+    // if either fails; tests replace them.
     static bool (*s_pfnInitNetworking)();
     static void (*s_pfnCleanupNetworking)();
 };

@@ -132,6 +132,18 @@ class CGrimloreAppWidgetTest : public QObject {
         QCOMPARE(g_initCalls, 1);
         QCOMPARE(g_cleanupCalls, 1);
     }
+
+    // With the real networking start, libcurl is found and started while start-up runs, the
+    // main window runs modally and networking ends with it.
+    void realNetworkingStartsBeforeTheMainWindow() {
+        CGrimloreApp::s_pfnInitNetworking = m_realInit;
+        CGrimloreApp::s_pfnCleanupNetworking = m_realCleanup;
+        CGrimloreApp app;
+        WatchForModalWindow(app);
+        QVERIFY(!app.InitInstance());
+        QVERIFY(m_modalWasMainWnd);
+        QVERIFY(m_boxes.shown.empty());
+    }
 };
 
 QTEST_MAIN(CGrimloreAppWidgetTest)
