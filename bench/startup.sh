@@ -3,7 +3,7 @@
 # (its first sheet is filled before the window shows), on the delivered dataset, beside the
 # time of a minimal Qt dialog program built the same way. Runs on a private virtual display.
 #
-#   bench/startup.sh [BUILD_DIR] [RUNS]        (defaults: build, 9 runs)
+#   bench/startup.sh [BUILD_DIR] [RUNS]        (defaults: build, 21 runs)
 #
 # Prints the median of each and their ratio; exits 1 when grimlore takes more than 1.5 times
 # the minimal dialog's time.
@@ -11,7 +11,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-runs=${2:-9}
+runs=${2:-21}
 timer=$build/bench/ui-startup/startup_timer
 minimal=$build/bench/ui-startup/minimal_dialog
 grimlore=$build/grimlore
@@ -40,22 +40,32 @@ median() {
     sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# measure TITLE PROGRAM: one warm-up run, then RUNS timed runs, each with fresh settings.
-measure() {
-    local title=$1 program=$2 i
-    for ((i = 0; i <= runs; i++)); do
-        rm -rf "$work/registry"
-        mkdir -p "$work/registry"
-        local ms
-        ms=$(GRIMLORE_REGISTRY_DIR=$work/registry "$timer" "$title" "$program")
-        if ((i > 0)); then
-            echo "$ms"
-        fi
-    done
+# once TITLE PROGRAM: one timed start with fresh settings; prints milliseconds.
+once() {
+    rm -rf "$work/registry"
+    mkdir -p "$work/registry"
+    GRIMLORE_REGISTRY_DIR=$work/registry "$timer" "$1" "$2"
 }
 
-grimlore_times=$(measure "Ambervale Monster Guide" "$grimlore")
-minimal_times=$(measure "Minimal Dialog" "$minimal")
+# One warm-up run of each program, then RUNS timed runs of each, taking turns (and turns about
+# which goes first), so that a change in the machine's load weighs on both alike.
+grimlore_times=
+minimal_times=
+for ((i = 0; i <= runs; i++)); do
+    if ((i % 2)); then
+        m=$(once "Minimal Dialog" "$minimal")
+        g=$(once "Ambervale Monster Guide" "$grimlore")
+    else
+        g=$(once "Ambervale Monster Guide" "$grimlore")
+        m=$(once "Minimal Dialog" "$minimal")
+    fi
+    if ((i > 0)); then
+        grimlore_times+="$g"$'\n'
+        minimal_times+="$m"$'\n'
+    fi
+done
+grimlore_times=${grimlore_times%$'\n'}
+minimal_times=${minimal_times%$'\n'}
 grimlore_ms=$(median <<<"$grimlore_times")
 minimal_ms=$(median <<<"$minimal_times")
 
