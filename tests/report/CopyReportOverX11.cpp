@@ -11,14 +11,14 @@
 #include <string>
 
 #include "app/CToolBar.h"
+#include "tests/ui/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
 class CopyReportOverX11 : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir m_registry;
-    QTemporaryDir m_data;
+    CWindowTestData m_testData;
 
     // What another program reads from the clipboard while this one keeps serving it.
     static QByteArray Paste() {
@@ -41,18 +41,8 @@ class CopyReportOverX11 : public QObject {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             QSKIP("needs an X display");
         }
-        QVERIFY(m_registry.isValid() && m_data.isValid());
-        qputenv("GRIMLORE_REGISTRY_DIR", m_registry.path().toLocal8Bit());
-        const QString fixture = QStringLiteral(GRIMLORE_TEST_DATA_DIR "/window-small/");
-        for (const char* name : {"fauna.csv", "monsters.csv"}) {
-            QVERIFY(QFile::copy(fixture + name, m_data.filePath(name)));
-        }
-        QFile reg(m_registry.filePath(QStringLiteral("system.reg")));
-        QVERIFY(reg.open(QIODevice::WriteOnly));
-        reg.write(
-            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
-            "\"DataFilePath\"=\"" +
-            m_data.path().toLocal8Bit() + "/\"\n");
+        QVERIFY(m_testData.Prepare(QStringLiteral(GRIMLORE_TEST_DATA_DIR "/window-small/"),
+                                   {"fauna.csv", "monsters.csv"}));
     }
 
     void copyButtonPutsTheReportOnTheClipboard() {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/CDialogUnits.h"
+#include "tests/ui/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {
@@ -37,8 +38,7 @@ class CGrimloreDlgLayoutWidgetTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir m_registry;
-    QTemporaryDir m_data;
+    CWindowTestData m_testData;
     std::unique_ptr<CGrimloreDlg> m_dlg;
 
     void OpenWindow(bool debug) {
@@ -49,19 +49,7 @@ class CGrimloreDlgLayoutWidgetTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(m_registry.isValid() && m_data.isValid());
-        for (const QString name : {"fauna.csv", "monsters.csv"}) {
-            QVERIFY(QFile::copy(kFixture + name, m_data.filePath(name)));
-        }
-        qputenv("GRIMLORE_REGISTRY_DIR", m_registry.path().toLocal8Bit());
-        QFile reg(m_registry.filePath("system.reg"));
-        QVERIFY(reg.open(QIODevice::WriteOnly));
-        reg.write(
-            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
-            "\"DataFilePath\"=\"" +
-            m_data.path().toLocal8Bit() + "/\"\n");
-    }
+    void initTestCase() { QVERIFY(m_testData.Prepare(kFixture, {"fauna.csv", "monsters.csv"})); }
     void cleanup() {
         if (m_dlg != nullptr) {
             m_dlg->DestroyWindow();

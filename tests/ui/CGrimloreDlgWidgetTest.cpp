@@ -24,6 +24,7 @@
 #include "app/CToolBar.h"
 #include "app/CWaitCursor.h"
 #include "platform/CMessageBoxService.h"
+#include "tests/ui/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {
@@ -68,29 +69,14 @@ class CGrimloreDlgWidgetTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<QTemporaryDir> m_registry;
-    std::unique_ptr<QTemporaryDir> m_data;
+    CWindowTestData m_testData;
     std::unique_ptr<CGrimloreDlg> m_dlg;
     CScriptedMessageBox m_messages;
 
-    QString DataPath(const QString& name) const { return m_data->filePath(name); }
+    QString DataPath(const QString& name) const { return m_testData.DataPath(name); }
 
     // A fresh data folder holding the named fixture files, and the registry pointing at it.
-    void PrepareData(const QStringList& files) {
-        m_registry = std::make_unique<QTemporaryDir>();
-        m_data = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_registry->isValid() && m_data->isValid());
-        qputenv("GRIMLORE_REGISTRY_DIR", m_registry->path().toLocal8Bit());
-        for (const QString& name : files) {
-            QVERIFY(QFile::copy(kFixture + name, DataPath(name)));
-        }
-        QFile reg(m_registry->filePath("system.reg"));
-        QVERIFY(reg.open(QIODevice::WriteOnly));
-        reg.write(
-            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
-            "\"DataFilePath\"=\"" +
-            m_data->path().toLocal8Bit() + "/\"\n");
-    }
+    void PrepareData(const QStringList& files) { QVERIFY(m_testData.Prepare(kFixture, files)); }
 
     // The window over the prepared data, initialised and not yet shown.
     void OpenWindow(bool debug = false) {
@@ -159,8 +145,7 @@ class CGrimloreDlgWidgetTest : public QObject {
             m_dlg->DestroyWindow();
         }
         m_dlg.reset();
-        m_data.reset();
-        m_registry.reset();
+        m_testData.Reset();
     }
 
     void layoutFollowsDialogUnitsAndDebugFlag_data() {
