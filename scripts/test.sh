@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the libFuzzer targets briefly,
-# the core tests under AddressSanitizer and UndefinedBehaviorSanitizer, then all tests.
+# every test under AddressSanitizer and UndefinedBehaviorSanitizer, then all tests of a normal
+# build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -15,9 +16,9 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-fuzz -j"$jobs"
 bash scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds"
 
-echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGRIMLORE_SANITIZE=ON \
-    -DGRIMLORE_BUILD_UI=OFF -DGRIMLORE_BUILD_BENCH=OFF >/dev/null
+    -DGRIMLORE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
