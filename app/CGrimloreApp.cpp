@@ -10,11 +10,10 @@
 #include "app/CStringTable.h"
 #include "app/CSwitchCommandLineInfo.h"
 #include "platform/CMessageBoxService.h"
+#include "resources/Resource.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {
-
-constexpr unsigned IDP_SOCKETS_INIT_FAILED = 103;
 
 // libcurl is loaded by the program when it starts networking rather than by the loader before
 // main: the library pulls in two dozen others (TLS, Kerberos, LDAP, ...), whose loading is a

@@ -1,10 +1,11 @@
 #include "resources/DialogTemplates.h"
+#include "resources/Resource.h"
 
 const DialogTemplate* FindDialogTemplate(int id) {
     switch (id) {
-        case 102:
+        case IDD_GRIMLORE_DIALOG:
             return &DialogTemplate102();
-        case 148:
+        case IDD_CHOOSE_FILE_DIALOG:
             return &DialogTemplate148();
         default:
             return nullptr;

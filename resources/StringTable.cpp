@@ -2,32 +2,34 @@
 #include <map>
 
 #include "app/CStringTable.h"
+#include "resources/Resource.h"
 
 namespace {
 
 const std::map<unsigned, const char*>& Table() {
     static const std::map<unsigned, const char*> table = {
-        {101, "&About Ambervale Monster Guide..."},
-        {103, "Windows sockets initialization failed."},
-        {109, "Choose the file you wish to revert to original dataset:"},
-        {110, "Choose the file you wish to revert to last dataset:"},
-        {111, "Original Dataset"},
-        {112, "Revert Dataset"},
-        {32771, "Copies the data to the clipboard\nCopy to Clipboard"},
-        {32772, "Prints the data to the printer\nPrint"},
-        {32773, "Exits the application\nExit"},
-        {32774, "Displays the About Box dialog\nAbout"},
-        {32775,
+        {IDS_ABOUTBOX, "&About Ambervale Monster Guide..."},
+        {IDP_SOCKETS_INIT_FAILED, "Windows sockets initialization failed."},
+        {IDS_ORIGINAL_PROMPT, "Choose the file you wish to revert to original dataset:"},
+        {IDS_REVERT_PROMPT, "Choose the file you wish to revert to last dataset:"},
+        {IDS_ORIGINAL_CAPTION, "Original Dataset"},
+        {IDS_REVERT_CAPTION, "Revert Dataset"},
+        {ID_COPY_REPORT, "Copies the data to the clipboard\nCopy to Clipboard"},
+        {ID_PRINT_REPORT, "Prints the data to the printer\nPrint"},
+        {ID_EXIT, "Exits the application\nExit"},
+        {ID_ABOUT_BOX, "Displays the About Box dialog\nAbout"},
+        {ID_DISPLAY_WEB_PAGE,
          "Displays the Thornwick web page for the current monster in Internet Explorer\n"
          "Display Thornwick Web Page"},
-        {32776,
+        {ID_REUSE_WINDOW,
          "Reuse the last Internet Explorer window when displaying the next Thornwick monster "
          "web page\nReuse IE Window"},
-        {32777, "Download monster data from the Thornwick fauna database\nDownload Dataset"},
-        {32778,
+        {ID_DOWNLOAD_DATASET,
+         "Download monster data from the Thornwick fauna database\nDownload Dataset"},
+        {ID_REVERT_DATASET,
          "Revert to the previous dataset, this is only a one level deep undo\nRevert Dataset"},
-        {32779, "Revert to the original dataset\nOriginal Dataset"},
-        {57670, "Displays the Ambervale Monster Guide web page\nHelp"},
+        {ID_ORIGINAL_DATASET, "Revert to the original dataset\nOriginal Dataset"},
+        {ID_HELP_PAGE, "Displays the Ambervale Monster Guide web page\nHelp"},
     };
     return table;
 }

@@ -19,32 +19,19 @@
 
 namespace {
 
-constexpr int kTypeBox = 1000;
-constexpr int kNameBox = 1001;
-constexpr int kFirstRatingBox = 1013;
-constexpr int kFirstCaptionLabel = 1020;
-constexpr int kFirstFigureBox = 1036;
-constexpr int kDebugTypeBox = 1027;
-constexpr int kDebugSubTypeBox = 1028;
-constexpr int kStatisticsGroup = 1064;
-constexpr int kStandingsGroup = 1066;
-constexpr int kNoticeLabel = 1067;
-
-constexpr UINT kAboutCommand = 16;  // the system menu's About entry
-constexpr unsigned kAboutMenuText = 101;
-constexpr int kMainIcon = 128;
-constexpr UINT kToolBarResource = 145;
-constexpr UINT kReuseWindowButton = 32776;
-constexpr unsigned kOriginalPrompt = 109;
-constexpr unsigned kRevertPrompt = 110;
-constexpr unsigned kOriginalCaption = 111;
-constexpr unsigned kRevertCaption = 112;
+constexpr int kTypeBox = IDC_TYPE;
+constexpr int kNameBox = IDC_NAME;
+constexpr int kFirstRatingBox = IDC_STANDING_RATING1;
+constexpr int kFirstCaptionLabel = IDC_STANDING_CAPTION1;
+constexpr int kFirstFigureBox = IDC_STANDING_FIGURE1;
 
 // How the icon controls are bound to m_standingIcons, and their order on screen.
-constexpr std::array<int, CGrimloreDlg::kStandingRows> kStandingIconIds = {1031, 1030, 1034, 1032,
-                                                                           1033, 1029, 1035};
-constexpr std::array<int, CGrimloreDlg::kStandingRows> kIconRowIds = {1035, 1029, 1031, 1030,
-                                                                      1034, 1032, 1033};
+constexpr std::array<int, CGrimloreDlg::kStandingRows> kStandingIconIds = {
+    IDC_ICON_ELECTRICITY, IDC_ICON_BLUDGEONING, IDC_ICON_FIRE,    IDC_ICON_ACID,
+    IDC_ICON_COLD,        IDC_ICON_SLASHING,    IDC_ICON_PIERCING};
+constexpr std::array<int, CGrimloreDlg::kStandingRows> kIconRowIds = {
+    IDC_ICON_PIERCING, IDC_ICON_SLASHING, IDC_ICON_ELECTRICITY, IDC_ICON_BLUDGEONING,
+    IDC_ICON_FIRE,     IDC_ICON_ACID,     IDC_ICON_COLD};
 
 // The string table's texts are read through a buffer of this size; a tooltip holds at most
 // kTipChars - 1 characters.
@@ -59,34 +46,34 @@ struct SheetBox {
     std::string CCreatureSheet::*text;
 };
 constexpr SheetBox kSheetBoxes[] = {
-    {1012, &CCreatureSheet::m_spawnType},
-    {1002, &CCreatureSheet::m_level},
-    {1003, &CCreatureSheet::m_strength},
-    {1004, &CCreatureSheet::m_endurance},
-    {1005, &CCreatureSheet::m_coordination},
-    {1006, &CCreatureSheet::m_quickness},
-    {1007, &CCreatureSheet::m_focus},
-    {1008, &CCreatureSheet::m_self},
-    {1009, &CCreatureSheet::m_health},
-    {1010, &CCreatureSheet::m_stamina},
-    {1011, &CCreatureSheet::m_mana},
-    {1050, &CCreatureSheet::m_attackStyle},
-    {1059, &CCreatureSheet::m_healthRate},
-    {1060, &CCreatureSheet::m_deception},
-    {1061, &CCreatureSheet::m_run},
-    {1062, &CCreatureSheet::m_damageRating},
-    {1063, &CCreatureSheet::m_armorRating},
-    {1043, &CCreatureSheet::m_attackHeight},
-    {1044, &CCreatureSheet::m_meleeDefense},
-    {1047, &CCreatureSheet::m_meleeSkill},
-    {1051, &CCreatureSheet::m_missileDefense},
-    {1052, &CCreatureSheet::m_missileAttack},
-    {1053, &CCreatureSheet::m_missileSkill},
-    {1054, &CCreatureSheet::m_magicDefense},
-    {1055, &CCreatureSheet::m_magicAttack},
-    {1056, &CCreatureSheet::m_magicSkill},
-    {1057, &CCreatureSheet::m_spellLevel},
-    {1058, &CCreatureSheet::m_buffs},
+    {IDC_SPAWN_TYPE, &CCreatureSheet::m_spawnType},
+    {IDC_LEVEL, &CCreatureSheet::m_level},
+    {IDC_STRENGTH, &CCreatureSheet::m_strength},
+    {IDC_ENDURANCE, &CCreatureSheet::m_endurance},
+    {IDC_COORDINATION, &CCreatureSheet::m_coordination},
+    {IDC_QUICKNESS, &CCreatureSheet::m_quickness},
+    {IDC_FOCUS, &CCreatureSheet::m_focus},
+    {IDC_SELF, &CCreatureSheet::m_self},
+    {IDC_HEALTH, &CCreatureSheet::m_health},
+    {IDC_STAMINA, &CCreatureSheet::m_stamina},
+    {IDC_MANA, &CCreatureSheet::m_mana},
+    {IDC_ATTACK_STYLE, &CCreatureSheet::m_attackStyle},
+    {IDC_HEALTH_RATE, &CCreatureSheet::m_healthRate},
+    {IDC_DECEPTION, &CCreatureSheet::m_deception},
+    {IDC_RUN, &CCreatureSheet::m_run},
+    {IDC_DAMAGE_RATING, &CCreatureSheet::m_damageRating},
+    {IDC_ARMOR_RATING, &CCreatureSheet::m_armorRating},
+    {IDC_ATTACK_HEIGHT, &CCreatureSheet::m_attackHeight},
+    {IDC_MELEE_DEFENSE, &CCreatureSheet::m_meleeDefense},
+    {IDC_MELEE_SKILL, &CCreatureSheet::m_meleeSkill},
+    {IDC_MISSILE_DEFENSE, &CCreatureSheet::m_missileDefense},
+    {IDC_MISSILE_ATTACK, &CCreatureSheet::m_missileAttack},
+    {IDC_MISSILE_SKILL, &CCreatureSheet::m_missileSkill},
+    {IDC_MAGIC_DEFENSE, &CCreatureSheet::m_magicDefense},
+    {IDC_MAGIC_ATTACK, &CCreatureSheet::m_magicAttack},
+    {IDC_MAGIC_SKILL, &CCreatureSheet::m_magicSkill},
+    {IDC_SPELL_LEVEL, &CCreatureSheet::m_spellLevel},
+    {IDC_BUFFS, &CCreatureSheet::m_buffs},
 };
 
 }  // namespace
@@ -98,16 +85,16 @@ ON_WM_SYSCOMMAND()
 ON_WM_DESTROY()
 ON_CBN_SELCHANGE(kNameBox, &CGrimloreDlg::OnSelchangeName)
 ON_CBN_SELCHANGE(kTypeBox, &CGrimloreDlg::OnSelchangeType)
-ON_COMMAND(32775, &CGrimloreDlg::OnDisplayWebPage)
-ON_COMMAND(32776, &CGrimloreDlg::OnReuseWindow)
-ON_COMMAND(32777, &CGrimloreDlg::OnDownloadDataset)
-ON_COMMAND(32778, &CGrimloreDlg::OnRevertDataset)
-ON_COMMAND(32779, &CGrimloreDlg::OnOriginalDataset)
-ON_COMMAND(32771, &CGrimloreDlg::OnCopyReport)
-ON_COMMAND(32772, &CGrimloreDlg::OnPrintReport)
-ON_COMMAND(32773, &CGrimloreDlg::OnExit)
-ON_COMMAND(32774, &CGrimloreDlg::OnAboutBox)
-ON_COMMAND(57670, &CGrimloreDlg::OnHelpPage)
+ON_COMMAND(ID_DISPLAY_WEB_PAGE, &CGrimloreDlg::OnDisplayWebPage)
+ON_COMMAND(ID_REUSE_WINDOW, &CGrimloreDlg::OnReuseWindow)
+ON_COMMAND(ID_DOWNLOAD_DATASET, &CGrimloreDlg::OnDownloadDataset)
+ON_COMMAND(ID_REVERT_DATASET, &CGrimloreDlg::OnRevertDataset)
+ON_COMMAND(ID_ORIGINAL_DATASET, &CGrimloreDlg::OnOriginalDataset)
+ON_COMMAND(ID_COPY_REPORT, &CGrimloreDlg::OnCopyReport)
+ON_COMMAND(ID_PRINT_REPORT, &CGrimloreDlg::OnPrintReport)
+ON_COMMAND(ID_EXIT, &CGrimloreDlg::OnExit)
+ON_COMMAND(ID_ABOUT_BOX, &CGrimloreDlg::OnAboutBox)
+ON_COMMAND(ID_HELP_PAGE, &CGrimloreDlg::OnHelpPage)
 ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, &CGrimloreDlg::OnToolTipText)
 ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, &CGrimloreDlg::OnToolTipText)
 END_MESSAGE_MAP()
@@ -116,14 +103,14 @@ CGrimloreDlg::CGrimloreDlg(BOOL debug, CWnd* parent)
     : CDialog(IDD, parent != nullptr ? parent->GetSafeHwnd() : nullptr) {
     m_bDebug = debug;
     m_dataset.ClearSheetTexts();
-    m_hIcon = LoadIcon(kMainIcon);
-    m_hIconSlashing = LoadIcon(130);
-    m_hIconPiercing = LoadIcon(129);
-    m_hIconBludgeoning = LoadIcon(131);
-    m_hIconFire = LoadIcon(132);
-    m_hIconCold = LoadIcon(133);
-    m_hIconAcid = LoadIcon(134);
-    m_hIconElectricity = LoadIcon(135);
+    m_hIcon = LoadIcon(IDR_MAINFRAME);
+    m_hIconSlashing = LoadIcon(IDI_SLASHING);
+    m_hIconPiercing = LoadIcon(IDI_PIERCING);
+    m_hIconBludgeoning = LoadIcon(IDI_BLUDGEONING);
+    m_hIconFire = LoadIcon(IDI_FIRE);
+    m_hIconCold = LoadIcon(IDI_COLD);
+    m_hIconAcid = LoadIcon(IDI_ACID);
+    m_hIconElectricity = LoadIcon(IDI_ELECTRICITY);
     m_hIconUnknown = LoadIcon(CCreatureSheet::kUnknownIcon);
     m_bReuseBrowserWindow = FALSE;
 }
@@ -142,27 +129,27 @@ void CGrimloreDlg::DoDataExchange(CDataExchange* pDX) {
         DDX_Text(pDX, kFirstCaptionLabel + j, d.m_standingCaptions[j]);
         DDX_Text(pDX, kFirstFigureBox + j, d.m_standingFigures[j]);
     }
-    DDX_Control(pDX, kDebugTypeBox, m_debugTypeEdit);
-    DDX_Text(pDX, kDebugTypeBox, d.m_type);
-    DDX_Control(pDX, kDebugSubTypeBox, m_debugSubTypeEdit);
-    DDX_Text(pDX, kDebugSubTypeBox, d.m_subType);
+    DDX_Control(pDX, IDC_DEBUG_TYPE, m_debugTypeEdit);
+    DDX_Text(pDX, IDC_DEBUG_TYPE, d.m_type);
+    DDX_Control(pDX, IDC_DEBUG_SUBTYPE, m_debugSubTypeEdit);
+    DDX_Text(pDX, IDC_DEBUG_SUBTYPE, d.m_subType);
     DDX_Control(pDX, kTypeBox, m_typeCombo);
     DDX_Control(pDX, kNameBox, m_nameCombo);
     for (int i = 0; i < kStandingRows; ++i) {
         DDX_Control(pDX, kStandingIconIds[i], m_standingIcons[i]);
     }
-    DDX_Control(pDX, kStatisticsGroup, m_statisticsGroup);
-    DDX_Control(pDX, kStandingsGroup, m_standingsGroup);
-    DDX_Control(pDX, kNoticeLabel, m_noticeLabel);
+    DDX_Control(pDX, IDC_STATISTICS_GROUP, m_statisticsGroup);
+    DDX_Control(pDX, IDC_STANDINGS_GROUP, m_standingsGroup);
+    DDX_Control(pDX, IDC_NOTICE, m_noticeLabel);
 }
 
 bool CGrimloreDlg::OnInitDialog() {
     CDialog::OnInitDialog();
 
-    const std::string aboutText = LoadString(kAboutMenuText);
+    const std::string aboutText = LoadString(IDS_ABOUTBOX);
     if (CMenu* systemMenu = GetSystemMenu(); systemMenu != nullptr && !aboutText.empty()) {
         systemMenu->AppendMenu(MF_SEPARATOR);
-        systemMenu->AppendMenu(MF_STRING, kAboutCommand, aboutText);
+        systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, aboutText);
     }
 
     SetIcon(m_hIcon, true);
@@ -172,7 +159,7 @@ bool CGrimloreDlg::OnInitDialog() {
                             WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS |
                                 CBRS_FLYBY | CBRS_SIZE_DYNAMIC,
                             QRect(), AFX_IDW_TOOLBAR) ||
-        !m_toolBar.LoadToolBar(kToolBarResource)) {
+        !m_toolBar.LoadToolBar(IDR_TOOLBAR)) {
         // Without its toolbar the window cannot offer its commands: it closes at once.
         EndDialog(IDCANCEL);
     }
@@ -233,7 +220,7 @@ void CGrimloreDlg::PlaceToolBar() {
 }
 
 void CGrimloreDlg::OnSysCommand(UINT nID, LPARAM lParam) {
-    if ((nID & 0xFFF0) == kAboutCommand) {
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         OnAboutBox();
     } else {
         CDialog::OnSysCommand(nID, lParam);
@@ -306,7 +293,7 @@ void CGrimloreDlg::OnDestroy() {
 
 void CGrimloreDlg::OnReuseWindow() {
     m_bReuseBrowserWindow = !m_bReuseBrowserWindow;
-    m_toolBar.GetToolBarCtrl().CheckButton(kReuseWindowButton, m_bReuseBrowserWindow != FALSE);
+    m_toolBar.GetToolBarCtrl().CheckButton(ID_REUSE_WINDOW, m_bReuseBrowserWindow != FALSE);
 }
 
 void CGrimloreDlg::OnDisplayWebPage() {
@@ -420,19 +407,19 @@ void CGrimloreDlg::OnSelchangeName() {
 
 const QIcon& CGrimloreDlg::StandingIcon(int iconId) const {
     switch (iconId) {
-        case 129:
+        case IDI_PIERCING:
             return m_hIconPiercing;
-        case 130:
+        case IDI_SLASHING:
             return m_hIconSlashing;
-        case 131:
+        case IDI_BLUDGEONING:
             return m_hIconBludgeoning;
-        case 132:
+        case IDI_FIRE:
             return m_hIconFire;
-        case 133:
+        case IDI_COLD:
             return m_hIconCold;
-        case 134:
+        case IDI_ACID:
             return m_hIconAcid;
-        case 135:
+        case IDI_ELECTRICITY:
             return m_hIconElectricity;
         default:
             return m_hIconUnknown;
@@ -462,11 +449,11 @@ void RefreshAfterReload(void* context) {
 }
 
 void CGrimloreDlg::OnRevertDataset() {
-    RestoreChosenFile(kRevertCaption, kRevertPrompt, RestoreKind::Revert);
+    RestoreChosenFile(IDS_REVERT_CAPTION, IDS_REVERT_PROMPT, RestoreKind::Revert);
 }
 
 void CGrimloreDlg::OnOriginalDataset() {
-    RestoreChosenFile(kOriginalCaption, kOriginalPrompt, RestoreKind::Original);
+    RestoreChosenFile(IDS_ORIGINAL_CAPTION, IDS_ORIGINAL_PROMPT, RestoreKind::Original);
 }
 
 void CGrimloreDlg::RestoreChosenFile(unsigned captionId, unsigned promptId, RestoreKind kind) {

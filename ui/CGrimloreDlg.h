@@ -12,6 +12,7 @@
 #include "app/CToolBar.h"
 #include "data/CDataset.h"
 #include "data/ui/CChooseFileDlg.h"
+#include "resources/Resource.h"
 #include "sheet/CStyledLabel.h"
 
 // The program's main window: the Type and Name selection, the creature sheet with its attack
@@ -23,7 +24,7 @@ class CGrimloreDlg : public CDialog {
     DECLARE_MESSAGE_MAP()
 
   public:
-    enum { IDD = 102 };
+    enum { IDD = IDD_GRIMLORE_DIALOG };
     static constexpr int kStandingRows = CCreatureSheet::kDamageTypes;
 
     CGrimloreDlg(BOOL debug, CWnd* parent);

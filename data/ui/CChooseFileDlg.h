@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/CDialog.h"
+#include "resources/Resource.h"
 
 // Asks which data file a restore command works on: "&fauna.csv" (1), "&monsters.csv" (0) or
 // "Cancel". The command sets the caption and the prompt before each opening; m_choice holds
@@ -12,10 +13,10 @@ class CChooseFileDlg : public CDialog {
     DECLARE_MESSAGE_MAP()
 
   public:
-    enum { IDD = 148 };
-    static constexpr int kPromptId = 1075;
-    static constexpr int kFaunaButtonId = 1073;
-    static constexpr int kMonstersButtonId = 1074;
+    enum { IDD = IDD_CHOOSE_FILE_DIALOG };
+    static constexpr int kPromptId = IDC_CHOOSE_PROMPT;
+    static constexpr int kFaunaButtonId = IDC_FAUNA_FILE;
+    static constexpr int kMonstersButtonId = IDC_MONSTERS_FILE;
 
     explicit CChooseFileDlg(QWidget* parent = nullptr);
     ~CChooseFileDlg() override;
