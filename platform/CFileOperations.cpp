@@ -127,6 +127,47 @@ bool CFileOperations::Copy(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool CFileOperations::Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 || Fail();
+}
+
+bool CFileOperations::CanWriteIn(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        return Fail();
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return Fail();
+    }
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 || Fail();
+}
+
+bool CFileOperations::MakeFolders(const std::string& folder) {
+    constexpr mode_t kOwnerOnly = 0700;
+    // Each folder on the way, from the top down; "a//b/" names the same folders as "a/b".
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), kOwnerOnly) != 0 &&
+            errno != EEXIST) {
+            return Fail();
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        return Fail();
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return Fail();
+    }
+    return true;
+}
+
 std::optional<std::string> CFileOperations::SystemMessage(int error) const {
     // glibc makes up "Unknown error N" for numbers it has no text for; those have no entry.
     if (::strerrordesc_np(error) == nullptr) {
