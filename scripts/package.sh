@@ -18,7 +18,7 @@ export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=lib \
     -DGRIMLORE_BUILD_TESTS=OFF -DGRIMLORE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${GRIMLORE_JOBS:-$(nproc)}"
 rm -f "$build"/grimlore_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/grimlore_*.deb)
