@@ -40,6 +40,19 @@ bool CopyContents(int in, const CFileDescriptor& out) {
     }
 }
 
+// Whether `path` leads to a folder; errno says why not.
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 CFileOperations& CFileOperations::Current() {
@@ -133,15 +146,9 @@ bool CFileOperations::Exists(const std::string& path) {
 }
 
 bool CFileOperations::CanWriteIn(const std::string& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        return Fail();
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        errno = ENOTDIR;
-        return Fail();
-    }
-    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 || Fail();
+    return (IsFolder(folder) &&
+            ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) ||
+           Fail();
 }
 
 bool CFileOperations::MakeFolders(const std::string& folder) {
@@ -157,15 +164,7 @@ bool CFileOperations::MakeFolders(const std::string& folder) {
             break;
         }
     }
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        return Fail();
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        errno = ENOTDIR;
-        return Fail();
-    }
-    return true;
+    return IsFolder(folder) || Fail();
 }
 
 std::optional<std::string> CFileOperations::SystemMessage(int error) const {

@@ -131,26 +131,16 @@ first_line() {
 
 # Ends the program with its Exit button (or Esc) and checks that it ended with status 0.
 finish() {
-    local name=$1 how=${2:-exit-button} i status=
+    local name=$1 how=${2:-exit-button}
     if [[ $how == exit-button ]]; then
         click "${exit_button[@]}"
     else
         xdotool windowfocus --sync "$window" 2>/dev/null || true
         xdotool key --clearmodifiers Escape
     fi
-    for ((i = 0; i < timeout_s * 10; i++)); do
-        if ! kill -0 "$program_pid" 2>/dev/null; then
-            set +e
-            wait "$program_pid"
-            status=$?
-            set -e
-            program_pid=
-            break
-        fi
-        sleep 0.1
-    done
-    [[ -n $status ]] || fail "$name: the program did not end"
-    [[ $status -eq 0 ]] || fail "$name: the program ended with status $status"
+    program_wait "$timeout_s"
+    [[ -n $program_status ]] || fail "$name: the program did not end"
+    [[ $program_status -eq 0 ]] || fail "$name: the program ended with status $program_status"
 }
 
 # expect_value NAME "value line" : system.reg holds that line.
