@@ -82,9 +82,9 @@ fi
 
 # A fresh user: home, settings and runtime folders of its own.
 new_user_folders() {
-    rm -rf "$work/home" "$work/registry" "$work/runtime"
+    rm -rf "${work:?}/home" "${work:?}/registry" "${work:?}/runtime"
     mkdir -p "$work/home" "$work/registry"
-    mkdir -p -m 700 "$work/runtime"
+    mkdir -m 700 "$work/runtime"
     [[ -z $owner ]] || chown -R "$owner" "$work/home" "$work/registry" "$work/runtime"
 }
 
