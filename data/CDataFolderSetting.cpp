@@ -1,7 +1,12 @@
 #include "data/CDataFolderSetting.h"
 
-#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <vector>
+
+#include "platform/CFileOperations.h"
 #include "platform/CModuleFileName.h"
 #include "platform/CRegKey.h"
 
@@ -11,6 +16,30 @@ void EndWithSlash(std::string& folder) {
     if (folder.empty() || folder.back() != '/') {
         folder += '/';
     }
+}
+
+// The value of an environment variable when it is an absolute path.
+std::optional<std::string> AbsolutePathFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+std::optional<std::string> HomeFolder() {
+    if (std::optional<std::string> home = AbsolutePathFromEnvironment("HOME")) {
+        return home;
+    }
+    constexpr size_t kEntryBufferSize = 16384;
+    std::vector<char> buffer(kEntryBufferSize);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+        found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') {
+        return std::nullopt;
+    }
+    return std::string(found->pw_dir);
 }
 
 }  // namespace
@@ -31,7 +60,7 @@ std::string CDataFolderSetting::Load(const char* modulePath) {
         }
     }
     if (folder.empty()) {
-        folder = DefaultFolder(modulePath);
+        folder = FirstRunFolder(DefaultFolder(modulePath));
     }
     EndWithSlash(folder);
     return folder;
@@ -52,4 +81,37 @@ std::string CDataFolderSetting::DefaultFolder(const char* modulePath) {
     std::string folder = temp != nullptr && *temp != '\0' ? temp : "/tmp";
     EndWithSlash(folder);
     return folder;
+}
+
+std::optional<std::string> CDataFolderSetting::UserFolder() {
+    std::optional<std::string> data = AbsolutePathFromEnvironment("XDG_DATA_HOME");
+    if (!data) {
+        std::optional<std::string> home = HomeFolder();
+        if (!home) {
+            return std::nullopt;
+        }
+        EndWithSlash(*home);
+        data = *home + ".local/share";
+    }
+    EndWithSlash(*data);
+    return *data + "grimlore/";
+}
+
+std::string CDataFolderSetting::FirstRunFolder(const std::string& programFolder) {
+    CFileOperations& files = CFileOperations::Current();
+    if (!files.Exists(programFolder) || files.CanWriteIn(programFolder)) {
+        return programFolder;
+    }
+    const std::optional<std::string> user = UserFolder();
+    if (!user || !files.MakeFolders(*user) || !files.CanWriteIn(*user)) {
+        return programFolder;
+    }
+    for (const char* name : kDeliveredFiles) {
+        const std::string from = programFolder + name;
+        const std::string to = *user + name;
+        if (files.Exists(from) && !files.Exists(to) && !files.Copy(from, to)) {
+            return programFolder;
+        }
+    }
+    return *user;
 }

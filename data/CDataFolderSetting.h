@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // The data folder setting: "DataFilePath" under HKEY_LOCAL_MACHINE\Software\Tallowick\Grimlore.
@@ -11,8 +12,9 @@ class CDataFolderSetting {
     static constexpr unsigned kValueBufferSize = 1024;
 
     // Deletes the per-user key HKEY_CURRENT_USER\Software\Tallowick\Grimlore, then gives the
-    // stored folder, or else the folder of `modulePath` (the running executable's real path when
-    // null), or else the system temp folder. The result always ends with "/".
+    // stored folder, or else FirstRunFolder() of the folder of `modulePath` (the running
+    // executable's real path when null), or else the system temp folder. The result always ends
+    // with "/".
     static std::string Load(const char* modulePath);
     // Writes the folder back as REG_SZ. Silent on failure.
     static void Save(const std::string& folder);
@@ -20,4 +22,19 @@ class CDataFolderSetting {
     // The folder used when none is stored: that of `modulePath` or of the running executable,
     // or else the system temp folder ($TMPDIR, else /tmp), ending with "/".
     static std::string DefaultFolder(const char* modulePath);
+
+    // The data files delivered beside the program, which a new per-user folder starts with.
+    static constexpr const char* kDeliveredFiles[] = {
+        "fauna.csv", "monsters.csv", "fauna.csv.original", "monsters.csv.original"};
+    // The data folder when none is stored. An installed copy's folder cannot take downloads or
+    // restores, so when `programFolder` exists but the user may not write in it, the data
+    // folder is UserFolder(), made when missing and given each delivered file it lacks (files
+    // already there are kept). `programFolder` itself when the user may write in it, when it
+    // does not exist (nothing to start from), or when the per-user folder cannot be made or
+    // filled. Files go through CFileOperations::Current().
+    static std::string FirstRunFolder(const std::string& programFolder);
+    // $XDG_DATA_HOME/grimlore/, or <home>/.local/share/grimlore/ when that is not set or not an
+    // absolute path (home: $HOME, else the user's entry in the password database); nothing when
+    // no home folder is known.
+    static std::optional<std::string> UserFolder();
 };

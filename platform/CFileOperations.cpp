@@ -40,6 +40,19 @@ bool CopyContents(int in, const CFileDescriptor& out) {
     }
 }
 
+// Whether `path` leads to a folder; errno says why not.
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 CFileOperations& CFileOperations::Current() {
@@ -125,6 +138,33 @@ bool CFileOperations::Copy(const std::string& from, const std::string& to) {
     }
     CFileDescriptor::SyncFolder(folder);
     return true;
+}
+
+bool CFileOperations::Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 || Fail();
+}
+
+bool CFileOperations::CanWriteIn(const std::string& folder) {
+    return (IsFolder(folder) &&
+            ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) ||
+           Fail();
+}
+
+bool CFileOperations::MakeFolders(const std::string& folder) {
+    constexpr mode_t kOwnerOnly = 0700;
+    // Each folder on the way, from the top down; "a//b/" names the same folders as "a/b".
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (!part.empty() && part.back() != '/' && ::mkdir(part.c_str(), kOwnerOnly) != 0 &&
+            errno != EEXIST) {
+            return Fail();
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+    }
+    return IsFolder(folder) || Fail();
 }
 
 std::optional<std::string> CFileOperations::SystemMessage(int error) const {

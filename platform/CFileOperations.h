@@ -33,6 +33,13 @@ class CFileOperations {
     // `to` under a passing name and put in place only once it is complete and on disk, so a
     // failed copy leaves `to` as it was.
     virtual bool Copy(const std::string& from, const std::string& to);
+    // Whether something has the name `path` (a symbolic link whose target is gone counts).
+    virtual bool Exists(const std::string& path);
+    // Whether `folder` is a folder in which this process may create and remove files.
+    virtual bool CanWriteIn(const std::string& folder);
+    // Creates the folder `folder` and its missing parents, the new ones open to their owner
+    // only; succeeds when it is a folder already.
+    virtual bool MakeFolders(const std::string& folder);
 
     // The error number of the last failed operation, 0 before any failure.
     int LastError() const { return m_lastError; }

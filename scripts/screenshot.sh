@@ -78,18 +78,8 @@ fi
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers Escape
 
-status=
-for ((i = 0; i < timeout_s * 10; i++)); do
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-        set +e
-        wait "$program_pid"
-        status=$?
-        set -e
-        program_pid=
-        break
-    fi
-    sleep 0.1
-done
+program_wait "$timeout_s"
+status=$program_status
 if [[ -z $status ]]; then
     echo "the program did not end within $timeout_s s of Esc" >&2
     exit 1

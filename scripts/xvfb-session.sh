@@ -35,3 +35,20 @@ xvfb_start() {
     echo "Xvfb did not start" >&2
     return 1
 }
+
+# program_wait SECONDS: waits up to SECONDS for the program started in the background as
+# $program_pid to end. Sets program_status to its exit status and clears program_pid; leaves
+# program_status empty when the program is still running.
+program_wait() {
+    local i
+    program_status=
+    for ((i = 0; i < $1 * 10; i++)); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            program_status=0
+            wait "$program_pid" || program_status=$?
+            program_pid=
+            return 0
+        fi
+        sleep 0.1
+    done
+}

@@ -78,7 +78,7 @@ TEST(CDataFolderSetting, DefaultFolder) {
     CRegistryTestFolder registry;
     EXPECT_EQ(CDataFolderSetting::Load(nullptr), ownFolder);
     EXPECT_EQ(CDataFolderSetting::Load("/a/b/module.so"), "/a/b/");
-    EXPECT_EQ(CDataFolderSetting::Load("/"), "/");
+    EXPECT_EQ(CDataFolderSetting::DefaultFolder("/"), "/");  // only the superuser may write there
     EXPECT_EQ(CDataFolderSetting::Load("sub/grimlore"), currentFolder + "sub/");
 
     // No module file name at all: the system's temporary folder.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "platform/CFileOperations.h"
@@ -142,6 +144,38 @@ TEST(CFileOperations, SystemMessagesEndWithALineBreakAndUnknownNumbersHaveNone) 
     EXPECT_EQ(files.SystemMessage(EEXIST), "File exists\r\n");
     EXPECT_EQ(files.SystemMessage(99999), std::nullopt);
     EXPECT_EQ(files.SystemMessage(-1), std::nullopt);
+}
+
+TEST(CFileOperations, FoldersAreMadeAndTestedForWriting) {
+    CTemporaryFolder dir;
+    dir.Write("file", "x");
+    CFileOperations files;
+
+    EXPECT_TRUE(files.Exists(dir / "file"));
+    EXPECT_TRUE(files.Exists(dir.Path()));
+    EXPECT_FALSE(files.Exists(dir / "missing"));
+    EXPECT_EQ(files.LastError(), ENOENT);
+
+    ASSERT_TRUE(files.MakeFolders(dir / "a//b/c/"));
+    EXPECT_TRUE(files.CanWriteIn(dir / "a/b/c"));
+    EXPECT_TRUE(files.MakeFolders(dir / "a/b"));  // there already
+    const std::filesystem::perms made = std::filesystem::status(dir / "a").permissions();
+    EXPECT_EQ(made & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+
+    EXPECT_FALSE(files.MakeFolders(dir / "file"));
+    EXPECT_EQ(files.LastError(), ENOTDIR);
+    EXPECT_FALSE(files.MakeFolders(dir / "file/sub"));
+    EXPECT_FALSE(files.CanWriteIn(dir / "file"));
+    EXPECT_EQ(files.LastError(), ENOTDIR);
+    EXPECT_FALSE(files.CanWriteIn(dir / "missing"));
+    EXPECT_EQ(files.LastError(), ENOENT);
+    if (::geteuid() != 0) {  // the superuser may write everywhere
+        std::filesystem::permissions(
+            dir / "a/b", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_FALSE(files.CanWriteIn(dir / "a/b"));
+        EXPECT_EQ(files.LastError(), EACCES);
+        std::filesystem::permissions(dir / "a/b", std::filesystem::perms::owner_all);
+    }
 }
 
 TEST(CFileOperations, CurrentIsTheRealOneUnlessReplaced) {

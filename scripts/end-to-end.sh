@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# Runs the installed program as a user would: `cmake --install` of a build folder into a fresh
+# prefix, then the program started by its command `grimlore` from that prefix's bin/ on a
+# private virtual display (Xvfb), with a fresh settings folder and home folder, driven with
+# xdotool and read back through the clipboard (xclip).
+#
+#   scripts/end-to-end.sh BUILD_FOLDER CHECK [SCREENSHOT.png]
+#
+# CHECK is one of:
+#   first-run      the delivered data's first creature is shown; after Exit, system.reg holds
+#                  "DataFilePath" (the user's data folder, started from the delivered files,
+#                  since the user may not write in the installed program's folder) and the two
+#                  built-in download sources
+#   stored-folder  with "DataFilePath" naming another folder, that folder's data are shown
+#   copy-report    Copy of the first creature gives the same report as the program of the
+#                  build folder itself
+#   scale          at QT_SCALE_FACTOR=2 the window is the one at 1, laid out at twice the size
+#                  and drawn at the full resolution (not enlarged); SCREENSHOT.png keeps it
+#
+# Run as root (as CI does), the program runs as the user "nobody", for whom the installed
+# folder is read-only as it is for every user of a package.
+set -euo pipefail
+
+if [[ $# -lt 2 ]]; then
+    echo "usage: $0 BUILD_FOLDER first-run|stored-folder|copy-report|scale [SCREENSHOT.png]" >&2
+    exit 2
+fi
+build=$(cd "$1" && pwd)
+check=$2
+screenshot=${3:-}
+root=$(cd "$(dirname "$0")/.." && pwd)
+title="Ambervale Monster Guide"
+timeout_s=${GRIMLORE_E2E_TIMEOUT:-30}
+
+# Where the window's toolbar buttons are, in the window at scale 1: the toolbar is the row
+# under the standings (Copy is the eighth slot, after two separators; Exit the eleventh).
+copy_button=(256 382)
+exit_button=(345 382)
+# What the window shows first: the alphabetically first type and its first name, as the
+# report's first line "<type>, <name>".
+delivered_first="Ashwraith, Ashwraith, Gilded"
+other_folder_first="Bog Hag, Mire Hag"
+
+# shellcheck source=scripts/xvfb-session.sh
+source "$root/scripts/xvfb-session.sh"
+
+work=$(mktemp -d)
+chmod 755 "$work"
+program_pid=
+prefix=$work/prefix
+cleanup() {
+    if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then
+        kill "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+    fi
+    xvfb_stop
+    chmod -R u+w "$work" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    for log in "$work"/*.log; do
+        [[ -f $log ]] && { echo "--- $log" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+# The program as installed: into a prefix of its own, read-only for the user who runs it.
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+program_folder=$prefix/lib/grimlore
+[[ -x $prefix/bin/grimlore && -f $program_folder/fauna.csv ]] || fail "the install is incomplete"
+run_as=()
+if [[ $(id -u) -eq 0 ]]; then
+    run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    owner=nobody:nogroup
+else
+    chmod -R a-w "$program_folder"
+    owner=
+fi
+
+# A fresh user: home, settings and runtime folders of its own.
+new_user_folders() {
+    rm -rf "${work:?}/home" "${work:?}/registry" "${work:?}/runtime"
+    mkdir -p "$work/home" "$work/registry"
+    mkdir -m 700 "$work/runtime"
+    [[ -z $owner ]] || chown -R "$owner" "$work/home" "$work/registry" "$work/runtime"
+}
+
+# Room for the window at twice its size.
+xvfb_start 2560x1600x24
+unset QT_QPA_PLATFORM XDG_DATA_HOME XDG_CONFIG_HOME
+export QT_QPA_PLATFORM=xcb
+
+# start NAME [VARIABLE=VALUE ...] COMMAND [ARGUMENTS ...]: runs the command as the user, with
+# the fresh folders and the installed bin/ first on PATH, and waits for its main window; sets
+# window.
+start() {
+    local name=$1
+    shift
+    env HOME="$work/home" GRIMLORE_REGISTRY_DIR="$work/registry" XDG_RUNTIME_DIR="$work/runtime" \
+        PATH="$prefix/bin:$PATH" "${run_as[@]}" env "$@" >"$work/$name.log" 2>&1 &
+    program_pid=$!
+    window=$(timeout "$timeout_s" xdotool search --sync --onlyvisible --name "^$title\$" |
+        head -n 1) || true
+    [[ -n $window ]] || fail "$name: no window named \"$title\" within $timeout_s s"
+    sleep 1  # the first paint
+}
+
+click() {
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+
+# The report that Copy puts on the clipboard, in the file $work/NAME.txt.
+copy_report() {
+    local name=$1 i
+    click "${copy_button[@]}"
+    for ((i = 0; i < timeout_s * 10; i++)); do
+        if xclip -o -selection clipboard >"$work/$name.txt" 2>/dev/null && [[ -s $work/$name.txt ]]; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "$name: Copy put nothing on the clipboard"
+}
+
+first_line() {
+    head -n 1 "$work/$1.txt"
+}
+
+# Ends the program with its Exit button (or Esc) and checks that it ended with status 0.
+finish() {
+    local name=$1 how=${2:-exit-button}
+    if [[ $how == exit-button ]]; then
+        click "${exit_button[@]}"
+    else
+        xdotool windowfocus --sync "$window" 2>/dev/null || true
+        xdotool key --clearmodifiers Escape
+    fi
+    program_wait "$timeout_s"
+    [[ -n $program_status ]] || fail "$name: the program did not end"
+    [[ $program_status -eq 0 ]] || fail "$name: the program ended with status $program_status"
+}
+
+# expect_value NAME "value line" : system.reg holds that line.
+expect_value() {
+    grep -qxF -- "$2" "$work/registry/system.reg" ||
+        fail "$1: system.reg lacks the line $2; it holds:
+$(cat "$work/registry/system.reg" 2>/dev/null)"
+}
+
+case $check in
+first-run)
+    new_user_folders
+    start first grimlore
+    copy_report first
+    [[ $(first_line first) == "$delivered_first" ]] ||
+        fail "first run shows \"$(first_line first)\", not \"$delivered_first\""
+    [[ ! -e $work/registry/system.reg ]] || fail "system.reg was written before Exit"
+    finish first
+    data=$work/home/.local/share/grimlore/
+    expect_value "first run" "\"DataFilePath\"=\"$data\""
+    expect_value "first run" '[HKEY_LOCAL_MACHINE\Software\Tallowick\Grimlore\Download]'
+    expect_value "first run" '"Count"=dword:00000002'
+    expect_value "first run" '"name0"="Thornwick Creatures Compendium"'
+    expect_value "first run" '"name1"="Grimlore Default Dataset"'
+    for f in fauna.csv monsters.csv fauna.csv.original monsters.csv.original; do
+        cmp -s "$program_folder/$f" "$data/$f" || fail "the user's data folder lacks the delivered $f"
+    done
+    ;;
+stored-folder)
+    new_user_folders
+    mkdir -p "$work/other"
+    cp "$root/tests/data/window-small/fauna.csv" "$root/tests/data/window-small/monsters.csv" "$work/other/"
+    [[ -z $owner ]] || chown -R "$owner" "$work/other"
+    printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"DataFilePath"="%s"\n' \
+        "$work/other" >"$work/registry/system.reg"
+    [[ -z $owner ]] || chown "$owner" "$work/registry/system.reg"
+    start second grimlore
+    copy_report second
+    [[ $(first_line second) == "$other_folder_first" ]] ||
+        fail "with DataFilePath set, the window shows \"$(first_line second)\", not \"$other_folder_first\""
+    finish second
+    expect_value "stored folder" "\"DataFilePath\"=\"$work/other/\""
+    [[ ! -e $work/home/.local/share/grimlore ]] || fail "a user data folder was made though one was stored"
+    ;;
+copy-report)
+    new_user_folders
+    start installed grimlore
+    copy_report installed
+    finish installed
+    [[ $(first_line installed) == "$delivered_first" ]] ||
+        fail "the installed program shows \"$(first_line installed)\", not \"$delivered_first\""
+    # The program of the build folder, on the data delivered beside it.
+    new_user_folders
+    start source "$build/grimlore"
+    copy_report source
+    finish source
+    cmp "$work/installed.txt" "$work/source.txt" >"$work/compare.log" ||
+        fail "the installed program's report differs from the build's: $(diff "$work/installed.txt" "$work/source.txt" | head -n 20)"
+    ;;
+scale)
+    [[ -n $screenshot ]] || fail "scale needs SCREENSHOT.png"
+    for factor in 1 2; do
+        new_user_folders
+        start "scale$factor" QT_SCALE_FACTOR=$factor grimlore
+        xwd -silent -id "$window" >"$work/scale$factor.xwd"
+        convert "xwd:$work/scale$factor.xwd" "png:$work/scale$factor.png"
+        finish "scale$factor" escape
+    done
+    read -r w1 h1 < <(identify -format '%w %h\n' "$work/scale1.png")
+    read -r w2 h2 < <(identify -format '%w %h\n' "$work/scale2.png")
+    ((w2 == 2 * w1 && h2 == 2 * h1)) || fail "the window is ${w2}x$h2 at scale 2 and ${w1}x$h1 at 1"
+    # Laid out alike: scale 2 brought down to the size of scale 1 looks like scale 1.
+    convert "$work/scale2.png" -filter box -resize "${w1}x$h1!" "$work/scale2-down.png"
+    psnr=$(compare -metric PSNR "$work/scale1.png" "$work/scale2-down.png" null: 2>&1 || true)
+    awk -v p="${psnr%% *}" 'BEGIN { exit !(p >= 18) }' ||
+        fail "the window at scale 2 is laid out unlike the one at 1 (PSNR $psnr dB)"
+    # Drawn crisply: an enlarged picture of scale 1 would be the same as its own 2 x 2 blocks;
+    # text, frames and icons drawn at full resolution are not.
+    convert "$work/scale2.png" -filter box -resize 50% -sample 200% "$work/scale2-blocks.png"
+    fine=$(compare -metric AE "$work/scale2.png" "$work/scale2-blocks.png" null: 2>&1 || true)
+    fine=${fine%% *}
+    minimum=$((w2 * h2 / 50))
+    ((fine >= minimum)) ||
+        fail "the window at scale 2 is enlarged, not drawn at full resolution ($fine fine pixels, want $minimum)"
+    colours=$(convert "$work/scale2.png" -format %k info:)
+    ((colours >= 16)) || fail "the window at scale 2 shows only $colours colours"
+    mkdir -p "$(dirname "$screenshot")"
+    cp "$work/scale2.png" "$screenshot"
+    echo "scale 2: ${w2}x$h2, PSNR against scale 1: $psnr dB, $fine of $((w2 * h2)) pixels finer than 2 x 2 blocks"
+    ;;
+*)
+    echo "unknown check: $check" >&2
+    exit 2
+    ;;
+esac
+echo "$check: passed"

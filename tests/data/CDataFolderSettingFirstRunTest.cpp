@@ -1,0 +1,209 @@
+// The first run of an installed copy, whose program folder the user may not write in: the data
+// folder becomes the per-user one, started from the delivered files.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "data/CDataFolderSetting.h"
+#include "data/CDataset.h"
+#include "platform/CFileOperations.h"
+#include "platform/CRegistryStore.h"
+#include "tests/platform/CRegistryTestFolder.h"
+
+namespace {
+
+// Sets an environment variable (or removes it, for nothing) while the object lives.
+class CScopedEnvironment {
+  public:
+    CScopedEnvironment(const char* name, const std::optional<std::string>& value) : m_name(name) {
+        if (const char* old = ::getenv(name)) {
+            m_old = old;
+        }
+        Set(value);
+    }
+    ~CScopedEnvironment() { Set(m_old); }
+    CScopedEnvironment(const CScopedEnvironment&) = delete;
+    CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
+
+  private:
+    void Set(const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(m_name, value->c_str(), 1);
+        } else {
+            ::unsetenv(m_name);
+        }
+    }
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// The real file operations, except that chosen folders may not be written in (as an installed
+// copy's folder is for its users, though not for the superuser running the tests) and a copy
+// from a chosen file fails.
+class CInstalledCopyFileOperations : public CFileOperations {
+  public:
+    CInstalledCopyFileOperations() { m_replaced = SetCurrent(this); }
+    ~CInstalledCopyFileOperations() override { SetCurrent(m_replaced); }
+
+    void ReadOnly(const std::string& folder) { m_readOnly.insert(folder); }
+    void FailCopyOf(const std::string& path) { m_failingCopy = path; }
+
+    bool CanWriteIn(const std::string& folder) override {
+        if (m_readOnly.count(folder) != 0) {
+            SetLastError(EACCES);
+            return false;
+        }
+        return CFileOperations::CanWriteIn(folder);
+    }
+    bool Copy(const std::string& from, const std::string& to) override {
+        if (from == m_failingCopy) {
+            SetLastError(ENOSPC);
+            return false;
+        }
+        return CFileOperations::Copy(from, to);
+    }
+
+  private:
+    CFileOperations* m_replaced = nullptr;
+    std::set<std::string> m_readOnly;
+    std::string m_failingCopy;
+};
+
+const std::set<std::string> kDelivered = {"fauna.csv", "monsters.csv", "fauna.csv.original",
+                                          "monsters.csv.original"};
+
+class CDataFolderSettingFirstRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const std::string& name : kDelivered) {
+            m_program.Write(name, "delivered " + name + "\n");
+        }
+        m_files.ReadOnly(m_program.Path());
+    }
+
+    std::string Module() const { return m_program / "grimlore"; }
+    std::string UserFolder() const { return m_home / "data/grimlore/"; }
+
+    CRegistryTestFolder m_registry;
+    CTemporaryFolder m_program;
+    CTemporaryFolder m_home;
+    CScopedEnvironment m_dataHome{"XDG_DATA_HOME", m_home / "data"};
+    CInstalledCopyFileOperations m_files;
+};
+
+TEST_F(CDataFolderSettingFirstRunTest,
+       ReadOnlyProgramFolderGivesTheUserFolderWithTheDeliveredFiles) {
+    {
+        CDataset dataset(Module().c_str());
+        EXPECT_EQ(dataset.m_dataFolder, UserFolder());
+        EXPECT_EQ(dataset.m_faunaPath, UserFolder() + "fauna.csv");
+        EXPECT_EQ(dataset.m_downloadPath, UserFolder() + "download.dat");
+    }
+    EXPECT_EQ(m_home.Names("data/grimlore"), kDelivered);
+    for (const std::string& name : kDelivered) {
+        EXPECT_EQ(m_home.Read("data/grimlore/" + name), "delivered " + name + "\n") << name;
+    }
+    // The next run reads the stored folder and starts nothing again.
+    const CRegFile stored = CRegistryStore::Read(CRegistryStore::Root::kLocalMachine);
+    const CRegFile::Value* value =
+        stored.FindValue(CDataFolderSetting::kProgramKey, "DataFilePath");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->data, UserFolder() + '\0');
+}
+
+TEST_F(CDataFolderSettingFirstRunTest, FilesAlreadyInTheUserFolderAreKept) {
+    // A user folder from an earlier installation, with a downloaded fauna.csv, its backup and
+    // no copies as delivered.
+    m_home.MakeFolder("data/grimlore");
+    m_home.Write("data/grimlore/fauna.csv", "downloaded\n");
+    m_home.Write("data/grimlore/fauna.csv.last", "older\n");
+    EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), UserFolder());
+    EXPECT_EQ(m_home.Read("data/grimlore/fauna.csv"), "downloaded\n");
+    EXPECT_EQ(m_home.Read("data/grimlore/fauna.csv.last"), "older\n");
+    EXPECT_EQ(m_home.Read("data/grimlore/fauna.csv.original"), "delivered fauna.csv.original\n");
+    EXPECT_EQ(m_home.Read("data/grimlore/monsters.csv"), "delivered monsters.csv\n");
+}
+
+TEST_F(CDataFolderSettingFirstRunTest, OnlyTheDeliveredFilesThatExistAreCopied) {
+    m_program.Write("monsters.csv.last", "not delivered\n");
+    ASSERT_TRUE(CFileOperations().Remove(m_program / "monsters.csv.original"));
+    EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), UserFolder());
+    EXPECT_EQ(m_home.Names("data/grimlore"),
+              (std::set<std::string>{"fauna.csv", "monsters.csv", "fauna.csv.original"}));
+}
+
+TEST_F(CDataFolderSettingFirstRunTest, StoredFolderWinsAndNothingIsCopied) {
+    m_registry.WriteSystem(
+        "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
+        "\"DataFilePath\"=\"" +
+        m_program.Path() + "\"\n");
+    EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), m_program.Path());
+    EXPECT_FALSE(CFileOperations().Exists(m_home / "data"));
+}
+
+TEST_F(CDataFolderSettingFirstRunTest, ProgramFolderStaysWhenItIsWritableOrTheUserFolderFails) {
+    struct Case {
+        const char* name;
+        bool programReadOnly;
+        std::optional<std::string> dataHome;  // XDG_DATA_HOME; nothing: not set
+        std::string failingCopy;              // a delivered file whose copy fails
+    };
+    // A missing program folder has nothing to start a user folder from.
+    EXPECT_EQ(CDataFolderSetting::Load((m_program / "gone/grimlore").c_str()), m_program / "gone/");
+    EXPECT_FALSE(CFileOperations().Exists(m_home / "data"));
+
+    const std::string aFile = m_home / "file";
+    m_home.Write("file", "");
+    const std::vector<Case> cases = {
+        {"the user may write in the program folder", false, m_home / "data", ""},
+        {"the user folder cannot be made", true, aFile, ""},
+        {"a delivered file cannot be copied", true, m_home / "data", m_program / "monsters.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInstalledCopyFileOperations files;
+        if (c.programReadOnly) {
+            files.ReadOnly(m_program.Path());
+        }
+        files.FailCopyOf(c.failingCopy);
+        CScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
+        EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), m_program.Path());
+    }
+}
+
+TEST(CDataFolderSetting, UserFolderFollowsTheXdgDefaults) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> dataHome;
+        std::optional<std::string> home;
+        std::string folder;
+    };
+    const std::vector<Case> cases = {
+        {"XDG_DATA_HOME", "/x/data", "/home/u", "/x/data/grimlore/"},
+        {"XDG_DATA_HOME with a final slash", "/x/data/", "/home/u", "/x/data/grimlore/"},
+        {"XDG_DATA_HOME not set", std::nullopt, "/home/u", "/home/u/.local/share/grimlore/"},
+        {"XDG_DATA_HOME empty", "", "/home/u/", "/home/u/.local/share/grimlore/"},
+        {"XDG_DATA_HOME relative, so not used", "data", "/home/u",
+         "/home/u/.local/share/grimlore/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
+        CScopedEnvironment home("HOME", c.home);
+        EXPECT_EQ(CDataFolderSetting::UserFolder(), c.folder);
+    }
+    // Without HOME, the home folder of the user's entry in the password database.
+    CScopedEnvironment dataHome("XDG_DATA_HOME", std::nullopt);
+    CScopedEnvironment home("HOME", std::nullopt);
+    const std::optional<std::string> folder = CDataFolderSetting::UserFolder();
+    if (folder) {
+        EXPECT_EQ(folder->front(), '/');
+        EXPECT_TRUE(folder->ends_with("/.local/share/grimlore/")) << *folder;
+    }
+}
+
+}  // namespace
