@@ -289,6 +289,18 @@ TEST_F(CBackupInstallerTest, ErrorWithoutSystemTextIsUnknown) {
     EXPECT_EQ(m_box.m_shown, Shown{CopyFailed("fauna.csv.last", "fauna.csv", "Unknown", "Revert")});
 }
 
+TEST_F(CBackupInstallerTest, RestoreThatCannotWriteTheDataFileReportsAndKeepsBoth) {
+    // The kept copy reads well; the data file's place (a folder) takes no file.
+    m_root.MakeFolder(kFolderName + "/fauna.csv");
+    Write("fauna.csv.last", "previous");
+    EXPECT_FALSE(CBackupInstaller::Restore(Path("fauna.csv"), RestoreKind::Revert));
+    EXPECT_EQ(m_box.m_shown,
+              Shown{CopyFailed("fauna.csv.last", "fauna.csv", "Is a directory", "Revert")});
+    EXPECT_EQ(Read("fauna.csv.last"), "previous");
+    EXPECT_EQ(Files(), (Names{"fauna.csv", "fauna.csv.last"}));  // no passing copy left over
+    EXPECT_EQ(m_root.Names(kFolderName + "/fauna.csv"), Names{});
+}
+
 TEST(CBackupInstaller, ReasonTextDropsOnlyTheClosingLineBreak) {
     const std::pair<std::optional<std::string>, std::string> cases[] = {
         {"Access is denied.\r\n", "Access is denied."},
@@ -375,6 +387,22 @@ TEST_F(CDatasetInstallTest, InstallReloadsAndCallsBackOnce) {
     EXPECT_EQ(Read("fauna.csv"), kFauna);
 }
 
+TEST_F(CDatasetInstallTest, FaunaDownloadIsInstalledAsFaunaCsvAndReloaded) {
+    ASSERT_EQ(m_dataset->m_faunaRecords.Size(), 1u);
+    Download(CDataset::kFaunaFile, kFaunaNew);
+    InstallDownload();
+    EXPECT_EQ(m_calls, 1);
+    EXPECT_FALSE(m_dataset->m_downloadReady);
+    EXPECT_TRUE(m_box.m_shown.empty());
+    EXPECT_EQ(Read("fauna.csv"), kFaunaNew);
+    EXPECT_EQ(Read("fauna.csv.last"), kFauna);
+    EXPECT_EQ(Read("monsters.csv"), kMonsters);
+    EXPECT_EQ(Files(), (Names{"fauna.csv", "fauna.csv.last", "monsters.csv"}));
+    EXPECT_EQ(m_dataset->m_faunaRecords.Size(), 2u);
+    EXPECT_NE(m_dataset->RecordsOfType("bogle"), nullptr);
+    EXPECT_EQ(m_dataset->m_monsterRecords.Size(), 1u);
+}
+
 TEST_F(CDatasetInstallTest, NoReloadOrCallbackWhenTheInstallStops) {
     struct Case {
         const char* what;
@@ -442,6 +470,18 @@ TEST_F(CDatasetInstallTest, FailedOrInvalidRestoreNeitherReloadsNorCallsBack) {
     EXPECT_EQ(m_box.m_shown.size(), 1u);
     EXPECT_EQ(Read("monsters.csv"), kMonsters);
     EXPECT_EQ(m_dataset->m_monsterRecords.Size(), 1u);
+}
+
+TEST_F(CDatasetInstallTest, RestoreThatCannotWriteTheDataFileNeitherReloadsNorCallsBack) {
+    Write("monsters.csv.last", kMonstersNew);
+    std::filesystem::remove(Path("monsters.csv"));
+    m_root.MakeFolder(kFolderName + "/monsters.csv");
+    m_dataset->RestoreBackup(CDataset::kMonstersFile, CountCall, &m_calls, RestoreKind::Revert);
+    EXPECT_EQ(m_box.m_shown,
+              Shown{CopyFailed("monsters.csv.last", "monsters.csv", "Is a directory", "Revert")});
+    EXPECT_EQ(m_calls, 0);
+    EXPECT_EQ(m_dataset->m_monsterRecords.Size(), 1u);  // the records loaded before
+    EXPECT_EQ(Read("monsters.csv.last"), kMonstersNew);
 }
 
 }  // namespace
