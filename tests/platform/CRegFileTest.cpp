@@ -144,8 +144,8 @@ TEST(CRegFileParse, ValueNamedTwiceInASectionTakesTheLaterOneInTheFirstPlace) {
 }
 
 TEST(CRegFileParse, HeaderOfEitherRegistryEditorIsTakenAndWrittenAsREGEDIT4) {
-    for (const std::string header :
-         {"REGEDIT4", "Windows Registry Editor Version 5.00", "  Windows Registry Editor Version 5.00\t"}) {
+    for (const std::string header : {"REGEDIT4", "Windows Registry Editor Version 5.00",
+                                     "  Windows Registry Editor Version 5.00\t"}) {
         SCOPED_TRACE(header);
         const CRegFile file =
             ParseText("\r\n" + header + "\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"a\"=\"1\"\r\n");

@@ -186,9 +186,9 @@ TEST_F(Registry, EnumValueGivesEachValuesNameTypeAndData) {
     HKEY key = Create(HKEY_LOCAL_MACHINE, kProgramKey);
     ASSERT_EQ(SetText(key, "First", "one"), ERROR_SUCCESS);
     const std::string number = "\x2a\0\0\0"s;
-    ASSERT_EQ(RegSetValueEx(key, "Second", 0, REG_DWORD,
-                            reinterpret_cast<const BYTE*>(number.data()), 4),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueEx(key, "Second", 0, REG_DWORD, reinterpret_cast<const BYTE*>(number.data()), 4),
+        ERROR_SUCCESS);
     ASSERT_EQ(SetText(key, "", "default"), ERROR_SUCCESS);
 
     struct Expected {
@@ -221,14 +221,12 @@ TEST_F(Registry, EnumValueGivesEachValuesNameTypeAndData) {
     // The size alone, and data that does not fit: the size needed, the buffer left alone.
     DWORD size = 0;
     length = sizeof name;
-    EXPECT_EQ(RegEnumValue(key, 2, name, &length, nullptr, nullptr, nullptr, &size),
-              ERROR_SUCCESS);
+    EXPECT_EQ(RegEnumValue(key, 2, name, &length, nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(size, 8u);
     BYTE small[4] = {0xee, 0xee, 0xee, 0xee};
     size = sizeof small;
     length = sizeof name;
-    EXPECT_EQ(RegEnumValue(key, 2, name, &length, nullptr, nullptr, small, &size),
-              ERROR_MORE_DATA);
+    EXPECT_EQ(RegEnumValue(key, 2, name, &length, nullptr, nullptr, small, &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, 8u);
     EXPECT_EQ(std::vector<BYTE>(small, small + 4), std::vector<BYTE>(4, 0xee));
     RegCloseKey(key);
@@ -442,8 +440,8 @@ TEST_F(RegistryLink, ChangeGoesToTheLinksTargetAndTheLinkStays) {
               "\"Old\"=\"kept\"\n\"New\"=\"written\"\n\"Newer\"=\"written again\"\n");
     EXPECT_EQ(Mode(m_registry / "dotfiles/grimlore-system.reg"), 0600u);
     // No passing file left in either folder.
-    EXPECT_EQ(m_registry.Names(), (std::set<std::string>{"dotfiles", "system.reg",
-                                                         "system.reg.lock"}));
+    EXPECT_EQ(m_registry.Names(),
+              (std::set<std::string>{"dotfiles", "system.reg", "system.reg.lock"}));
     EXPECT_EQ(m_registry.Names("dotfiles"), std::set<std::string>{"grimlore-system.reg"});
 }
 
@@ -451,9 +449,9 @@ TEST_F(RegistryLink, ChainOfLinksAndALinkToAFileNotYetMadeAreFollowed) {
     // user.reg -> (absolute) dotfiles/middle.reg -> (relative) real/user.reg, not there yet.
     m_registry.MakeFolder("dotfiles/real");
     ASSERT_EQ(::symlink("real/user.reg", (m_registry / "dotfiles/middle.reg").c_str()), 0);
-    ASSERT_EQ(::symlink((m_registry / "dotfiles/middle.reg").c_str(),
-                        (m_registry / "user.reg").c_str()),
-              0);
+    ASSERT_EQ(
+        ::symlink((m_registry / "dotfiles/middle.reg").c_str(), (m_registry / "user.reg").c_str()),
+        0);
     HKEY key = Create(HKEY_CURRENT_USER, kProgramKey);
     ASSERT_EQ(SetText(key, "v", "1"), ERROR_SUCCESS);
     RegCloseKey(key);

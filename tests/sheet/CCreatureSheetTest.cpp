@@ -291,8 +291,7 @@ TEST(CCreatureSheetFill, StandingsOrderAndRowTexts) {
             const auto shown = [&](const char* text) {
                 return t != U && text && *text ? std::string(text) : std::string("???");
             };
-            EXPECT_EQ(sheet.m_standingCaptions[row],
-                      t == U ? "???" : kSpecifiedTypes[t].caption);
+            EXPECT_EQ(sheet.m_standingCaptions[row], t == U ? "???" : kSpecifiedTypes[t].caption);
             EXPECT_EQ(sheet.m_standingRatings[row], shown(t == U ? _ : c.words[t]));
             EXPECT_EQ(sheet.m_standingFigures[row], shown(t == U ? _ : c.figures[t]));
         }
