@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "bench/PaginationText.h"
+#include "bench/PaginationBench.h"
 #include "report/Pagination.h"
 #include "report/ReportLayout.h"
 #include "tests/report/FakePage.h"
@@ -43,12 +43,7 @@ void BM_PaginateOneMegabyte(benchmark::State& state) {
         }
         measurements += page.m_measurements;
     }
-    state.counters["pages"] =
-        benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
-    state.counters["measurements_per_page"] =
-        static_cast<double>(measurements) / static_cast<double>(pages);
-    state.counters["time_per_page"] = benchmark::Counter(
-        static_cast<double>(pages), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SetPageCounters(state, pages, measurements);
 }
 BENCHMARK(BM_PaginateOneMegabyte)->Unit(benchmark::kMillisecond);
 

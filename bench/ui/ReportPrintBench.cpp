@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "bench/PaginationText.h"
+#include "bench/PaginationBench.h"
 #include "report/CTextPrinter.h"
 #include "report/Pagination.h"
 
@@ -59,12 +59,7 @@ void BM_PaginateOneMegabyteOnPdfPrinter(benchmark::State& state) {
             ++pages;
         }
     }
-    state.counters["pages"] =
-        benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
-    state.counters["measurements_per_page"] =
-        static_cast<double>(measurements) / static_cast<double>(pages);
-    state.counters["time_per_page"] = benchmark::Counter(
-        static_cast<double>(pages), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SetPageCounters(state, pages, measurements);
 }
 BENCHMARK(BM_PaginateOneMegabyteOnPdfPrinter)->Unit(benchmark::kMillisecond);
 
@@ -85,10 +80,7 @@ void BM_PrintOneMegabyteToPdf(benchmark::State& state) {
         pdf.reset();
         state.ResumeTiming();
     }
-    state.counters["pages"] =
-        benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
-    state.counters["time_per_page"] = benchmark::Counter(
-        static_cast<double>(pages), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SetPageCounters(state, pages);
 }
 BENCHMARK(BM_PrintOneMegabyteToPdf)->Unit(benchmark::kMillisecond);
 
