@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/PaginationBench.h"
 #include "report/Pagination.h"
 #include "report/ReportLayout.h"
 #include "tests/report/FakePage.h"
@@ -24,14 +25,11 @@ void BM_AppendReport(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendReport);
 
-// Splitting a 1 MB text into pages of 60 lines of 80 characters, as printing does.
+// Splitting a 1 MB text into pages of 60 lines of 80 characters, as printing does, over the
+// test double's measuring: what the bisection itself costs. bench/ui/ReportPrintBench.cpp times
+// the same text over a real printer's measuring, and printed.
 void BM_PaginateOneMegabyte(benchmark::State& state) {
-    std::string text;
-    for (int i = 0; text.size() < (1u << 20); ++i) {
-        text.append(static_cast<size_t>(i * 37 % 120), static_cast<char>('a' + i % 26));
-        text += '\n';
-    }
-    text.resize(1u << 20);
+    const std::string text = PaginationText();
     FakePage page(80, 60);
     int64_t pages = 0;
     int64_t measurements = 0;
@@ -45,12 +43,7 @@ void BM_PaginateOneMegabyte(benchmark::State& state) {
         }
         measurements += page.m_measurements;
     }
-    state.counters["pages"] =
-        benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kAvgIterations);
-    state.counters["measurements_per_page"] =
-        static_cast<double>(measurements) / static_cast<double>(pages);
-    state.counters["time_per_page"] = benchmark::Counter(
-        static_cast<double>(pages), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SetPageCounters(state, pages, measurements);
 }
 BENCHMARK(BM_PaginateOneMegabyte)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -69,13 +70,47 @@ ReadResult ReadWhole(const std::string& path, std::string& bytes) {
     }
 }
 
-// Puts `bytes` in place of the file `name` in `folder` in one step, once they are on disk.
+// The file that `path` stands for: where a symbolic link (or a chain of them) leads, or the path
+// itself. The place it names need not exist yet. Empty for a loop or a chain too long.
+std::string LinkTarget(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::vector<char> target(PATH_MAX + 1);
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return path;  // not a link (or not there): the file itself
+        }
+        if (static_cast<size_t>(length) >= target.size()) {
+            return "";
+        }
+        std::string next(target.data(), static_cast<size_t>(length));
+        if (next.empty()) {
+            return "";
+        }
+        if (next.front() != '/') {
+            // Relative to the folder of the link.
+            const size_t slash = path.rfind('/');
+            next = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + next;
+        }
+        path = std::move(next);
+    }
+    return "";
+}
+
+// Puts `bytes` in place of the file `name` in `folder` in one step, once they are on disk. When
+// the name is a symbolic link, the link stays and the file it leads to is replaced: the passing
+// file is written beside that one.
 bool ReplaceFile(const std::string& folder, const std::string& name, const std::string& bytes) {
-    const std::string path = folder + "/" + name;
+    const std::string path = LinkTarget(folder + "/" + name);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return false;
+    }
+    const std::string targetFolder = slash == 0 ? "/" : path.substr(0, slash);
+    const std::string targetName = path.substr(slash + 1);
     struct stat old {};
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644;
 
-    std::string pattern = folder + "/." + name + ".XXXXXX";
+    std::string pattern = (slash == 0 ? "" : targetFolder) + "/." + targetName + ".XXXXXX";
     CFileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.Get() < 0) {
         return false;
@@ -87,7 +122,7 @@ bool ReplaceFile(const std::string& folder, const std::string& name, const std::
         ::unlink(pattern.c_str());
         return false;
     }
-    CFileDescriptor::SyncFolder(folder);  // the rename is durable once the folder is
+    CFileDescriptor::SyncFolder(targetFolder);  // the rename is durable once the folder is
     return true;
 }
 

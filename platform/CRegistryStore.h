@@ -13,8 +13,10 @@
 // Readers take the file as it is: it is only ever replaced whole. A change is made under an
 // exclusive lock on a lock file beside the .reg file, on the file as it is at that moment, and
 // written to a passing file in the same folder that is flushed to disk and renamed over the
-// old one. So several programs changing the same root at once keep each other's values, and
-// a crash leaves either the old file or the new one.
+// old one; when the .reg file is a symbolic link (into a dotfiles folder, say), the link stays
+// and the passing file is written beside the file it leads to and renamed over that. So several
+// programs changing the same root at once keep each other's values, and a crash leaves either
+// the old file or the new one.
 class CRegistryStore {
   public:
     enum class Root { kLocalMachine, kCurrentUser };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the libFuzzer targets briefly,
-# every test under AddressSanitizer and UndefinedBehaviorSanitizer, then all tests of a normal
-# build.
+# every test under AddressSanitizer and UndefinedBehaviorSanitizer, all tests of a normal build,
+# then those of the optimized Release build; the Release build is made with clang too, so that
+# no build type of either compiler stops on a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -26,6 +27,16 @@ echo "== all tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== Release build and its tests"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-release -j"$jobs"
+ctest --test-dir build-release --output-on-failure -j"$jobs"
+
+echo "== Release build with clang"
+cmake -S . -B build-release-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build-release-clang -j"$jobs"
 
 echo "== Debian package"
 deb=$(bash scripts/package.sh | tail -n 1)

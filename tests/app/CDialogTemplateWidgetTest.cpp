@@ -1,15 +1,20 @@
 // Templates 102 and 148 built into widgets: units, placement, captions and accessible names.
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QtTest>
+
+#include <optional>
 
 #include "app/CDialog.h"
 #include "app/CDialogBuilder.h"
 #include "app/CDialogUnits.h"
+#include "app/CIconLoader.h"
 #include "app/CStatic.h"
 #include "app/DialogTemplate.h"
 
@@ -54,6 +59,20 @@ QList<QWidget*> Widgets(CDialog& dialog) {
     return out;
 }
 
+// The caption of a label or group box built for a control of `kind`; nothing for any other
+// widget. An untitled group box shows a single space as its title.
+std::optional<QString> Caption(QWidget* w, DialogControlKind kind) {
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label != nullptr && kind == DialogControlKind::Static) {
+        return label->text();
+    }
+    auto* group = qobject_cast<QGroupBox*>(w);
+    if (group != nullptr && kind == DialogControlKind::GroupBox) {
+        return group->title().trimmed();
+    }
+    return std::nullopt;
+}
+
 QString Describe(const QWidget* w) {
     return QStringLiteral("%1 '%2' %3,%4 %5x%6")
         .arg(w->metaObject()->className(), w->objectName())
@@ -74,15 +93,23 @@ void CDialogTemplateWidgetTest::DialogUnitsFollowTheFont() {
     QCOMPARE(classic.ToPixelsY(8), 13);
     QCOMPARE(classic.ToPixelsY(1), 2);  // 1.625 rounds up
 
+    // The system's sans-serif stands in for a missing face: DejaVu Sans at 8 points on a
+    // 96 dpi screen, whose letters average 6.6 pixels across in lines of 13 pixels.
     QFont font = CDialogUnits::DialogFont("No Such Face At All", 8);
     QCOMPARE(font.pointSize(), 8);
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
     const CDialogUnits units(font);
-    const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    QCOMPARE(units.BaseUnitX(), (letters / 26 + 1) / 2);
-    QCOMPARE(units.BaseUnitY(), metrics.height());
-    QVERIFY(units.BaseUnitX() > 2);
+    QCOMPARE(units.BaseUnitX(), 7);
+    QCOMPARE(units.BaseUnitY(), 13);
+
+    // In a fixed-pitch font every letter is as wide as the average one.
+    for (const int points : {8, 10, 17}) {
+        QFont mono(QStringLiteral("DejaVu Sans Mono"), points);
+        QVERIFY(QFontInfo(mono).fixedPitch());
+        const QFontMetrics metrics(mono);
+        QCOMPARE(CDialogUnits(mono).BaseUnitX(), metrics.horizontalAdvance(u'x'));
+        QCOMPARE(CDialogUnits(mono).BaseUnitY(), metrics.height());
+    }
 }
 
 void CDialogTemplateWidgetTest::DialogUnitsConvertEdgeByEdge() {
@@ -105,17 +132,29 @@ void CDialogTemplateWidgetTest::EveryControlOfEveryTemplateIsBuiltInsideTheWindo
         const CDialogUnits units(dialog.font());
         QCOMPARE(dialog.size(), QSize(units.ToPixelsX(t.cx), units.ToPixelsY(t.cy)));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QSet<QWidget*> claimed;
         for (const DialogControl& c : t.controls) {
             const QRect place = units.ToPixels(c.x, c.y, c.cx, c.cy);
             QWidget* w = dialog.GetDlgItem(c.id);
             if (c.id == -1) {
-                // Unnumbered controls are found by their place.
-                const auto found = std::find_if(widgets.begin(), widgets.end(),
-                                                [&](QWidget* x) { return x->geometry() == place; });
-                w = found != widgets.end() ? *found : nullptr;
+                // An unnumbered control is a label or a group box with the template's caption;
+                // one of those (a caption may repeat) must stand at the template's place.
+                w = nullptr;
+                for (QWidget* candidate : widgets) {
+                    if (!claimed.contains(candidate) &&
+                        Caption(candidate, c.kind) == QString::fromUtf8(c.text) &&
+                        candidate->geometry() == place) {
+                        w = candidate;
+                        break;
+                    }
+                }
+                claimed.insert(w);
             }
-            QVERIFY2(w != nullptr,
-                     qPrintable(QStringLiteral("%1 at %2,%3").arg(c.id).arg(c.x).arg(c.y)));
+            QVERIFY2(w != nullptr, qPrintable(QStringLiteral("%1 '%2' at %3,%4")
+                                                  .arg(c.id)
+                                                  .arg(QString::fromUtf8(c.text))
+                                                  .arg(c.x)
+                                                  .arg(c.y)));
             QVERIFY2(QRect(QPoint(0, 0), dialog.size()).contains(w->geometry()),
                      qPrintable(Describe(w)));
             QCOMPARE(w->pos(), place.topLeft());
@@ -301,23 +340,26 @@ void CDialogTemplateWidgetTest::MnemonicLabelsLeadToTheirLists() {
 void CDialogTemplateWidgetTest::IconStaticsShowTheirTemplateIcons() {
     CDialog dialog(102);
     QVERIFY(dialog.Create());
-    const int left[] = {1035, 1029, 1031, 1030, 1034, 1032, 1033};
-    int previousX = -1;
-    for (const int id : left) {
-        auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(id));
+    const CDialogUnits units(dialog.font());
+    // Left to right, 26 units apart, with the icon each shows until a creature is chosen.
+    const struct {
+        int id;
+        unsigned icon;
+    } row[] = {{1035, 129}, {1029, 130}, {1031, 135}, {1030, 131},
+               {1034, 132}, {1032, 134}, {1033, 133}};
+    for (int i = 0; i < 7; ++i) {
+        auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(row[i].id));
         QVERIFY(label != nullptr);
         QVERIFY(label->frameShape() == QFrame::Box);
-        QVERIFY(label->x() > previousX);
-        previousX = label->x();
+        QCOMPARE(label->x(), units.ToPixelsX(109 + 26 * i));
         // Room for a 32 × 32 icon inside the border.
         QVERIFY2(label->contentsRect().width() >= 30, qPrintable(Describe(label)));
         CStatic icon;
         QVERIFY(icon.Attach(label));
-        const QIcon shown = icon.GetIcon();
-        // Artwork may not be built in; a present picture must be the one of the template.
-        if (QFile::exists(QStringLiteral(":/icons/icon129.svg"))) {
-            QVERIFY(!shown.isNull());
-        }
+        const QIcon expected = CIconLoader::LoadIcon(row[i].icon);
+        QVERIFY(!expected.isNull());
+        QCOMPARE(icon.GetIcon().pixmap(QSize(32, 32), 1.0).toImage(),
+                 expected.pixmap(QSize(32, 32), 1.0).toImage());
         const QIcon replacement(QPixmap(32, 32));
         icon.SetIcon(replacement);
         QCOMPARE(icon.GetIcon().cacheKey(), replacement.cacheKey());

@@ -120,9 +120,17 @@ ON_WM_SYSCOMMAND()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-// Runs `action` once the modal loop runs.
-void WhenRunning(std::function<void()> action) {
-    QTimer::singleShot(0, std::move(action));
+// Runs `action` once the modal loop of `dlg` runs. The action is to end the run; when it does
+// not (a check in it failed and returned early, say), the run is ended with a failure, so that
+// the test fails at once instead of waiting for ever.
+void WhenRunning(CDialog& dlg, std::function<void()> action) {
+    QTimer::singleShot(0, &dlg, [&dlg, action = std::move(action)]() {
+        action();
+        if (dlg.isVisible()) {
+            QTest::qFail("the dialog is still running", __FILE__, __LINE__);
+            dlg.EndDialog(-99);
+        }
+    });
 }
 
 QLineEdit* Edit(CDialog& dlg) {
@@ -278,7 +286,7 @@ void CDialogWidgetTest::OkSavesAndCancelDoesNot() {
     QFETCH(bool, saved);
     CProbeDlg dlg;
     dlg.m_value = "before";
-    WhenRunning([&dlg, how]() {
+    WhenRunning(dlg, [&dlg, how]() {
         Edit(dlg)->setText("after");
         QWidget* target = dlg.GetDlgItem(1101);  // the focus is on a list, not a button
         target->setFocus();
@@ -304,7 +312,7 @@ void CDialogWidgetTest::OkSavesAndCancelDoesNot() {
 void CDialogWidgetTest::EnterClicksTheFocusedButton() {
     CProbeDlg dlg;
     int rounds = 0;
-    WhenRunning([&]() {
+    WhenRunning(dlg, [&]() {
         QWidget* go = dlg.GetDlgItem(1103);
         go->setFocus();
         QTest::keyClick(go, Qt::Key_Return);
@@ -328,8 +336,11 @@ void CDialogWidgetTest::EachRunBuildsFreshControlsAndReattaches() {
     CProbeDlg dlg;
     QPointer<QWidget> first;
     dlg.m_onInit = [&first](CProbeDlg& d) {
-        QCOMPARE(d.m_kind.GetSafeHwnd(), d.GetDlgItem(1101));
-        QCOMPARE(d.m_kind.GetCount(), 0);
+        // Checked apart from the ending, so that a failed check still ends the run.
+        [&d]() {
+            QCOMPARE(d.m_kind.GetSafeHwnd(), d.GetDlgItem(1101));
+            QCOMPARE(d.m_kind.GetCount(), 0);
+        }();
         d.m_kind.AddString("x");
         if (first == nullptr) {
             first = d.GetDlgItem(1101);
@@ -412,7 +423,7 @@ void CDialogWidgetTest::SystemMenuHasTheStandardEntriesAndAppended() {
 void CDialogWidgetTest::SystemMenuCloseEndsWithCancel() {
     CProbeDlg dlg;
     dlg.m_value = "before";
-    WhenRunning([&dlg]() {
+    WhenRunning(dlg, [&dlg]() {
         Edit(dlg)->setText("after");
         QVERIFY(dlg.GetSystemMenu()->Choose(SC_CLOSE));
     });

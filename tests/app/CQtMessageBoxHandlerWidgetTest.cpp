@@ -33,9 +33,16 @@ void CQtMessageBoxHandlerWidgetTest::ShowsTheTextAndGivesTheButtonPressed() {
     QString caption;
     QString text;
     QStringList buttons;
+    bool answered = false;
     QTimer::singleShot(0, [&]() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box != nullptr);
+        if (box == nullptr) {
+            QTest::qFail("no message box is open", __FILE__, __LINE__);
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+            }
+            return;
+        }
         caption = box->windowTitle();
         text = box->text();
         for (QAbstractButton* b : box->buttons()) {
@@ -47,9 +54,15 @@ void CQtMessageBoxHandlerWidgetTest::ShowsTheTextAndGivesTheButtonPressed() {
         if (press == "escape") {
             QTest::keyClick(box, Qt::Key_Escape);
         }
+        answered = !box->isVisible();
+        if (!answered) {  // no button was pressed: fail now instead of waiting for ever
+            QTest::qFail("the message box is still open", __FILE__, __LINE__);
+            box->done(-99);
+        }
     });
     CQtMessageBoxHandler handler;
     QCOMPARE(handler.Show("Revert failed: Mos\xE9.last", type), answer);
+    QVERIFY(answered);
     QCOMPARE(caption, QStringLiteral("CQtMessageBoxHandlerWidgetTest"));
     QCOMPARE(text, QStringLiteral("Revert failed: Mosé.last"));
     QCOMPARE(buttons.size(), type == MB_YESNO ? 2 : 1);

@@ -1,7 +1,11 @@
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,12 +46,22 @@ class CSvgIconEngineWidgetTest : public QObject {
         QVERIFY(CSvgIconEngine::Load(broken).isNull());
     }
 
-    // Every size is drawn from the drawing itself, not scaled from another size.
+    // Every size is drawn from the drawing itself, not scaled from another size: each is the
+    // picture the file's drawing gives at that size.
     void drawsAtTheSizeAskedFor() {
         const QIcon icon = CSvgIconEngine::Load(kArtwork);
+        QSvgRenderer drawing(kArtwork);
+        QVERIFY(drawing.isValid());
         for (int side : {16, 20, 32, 48}) {
             const QPixmap pixmap = icon.pixmap(QSize(side, side), 1.0);
             QCOMPARE(pixmap.size(), QSize(side, side));
+            QImage direct(side, side, QImage::Format_ARGB32_Premultiplied);
+            direct.fill(Qt::transparent);
+            QPainter painter(&direct);
+            drawing.render(&painter);
+            painter.end();
+            const QImage drawn = Rendered(icon, QSize(side, side), 1.0);
+            QCOMPARE(drawn, direct.convertToFormat(QImage::Format_ARGB32));
         }
         QCOMPARE(icon.actualSize(QSize(24, 24)), QSize(24, 24));
         QVERIFY(icon.availableSizes().isEmpty());
@@ -72,7 +86,13 @@ class CSvgIconEngineWidgetTest : public QObject {
         const QImage normal = Rendered(first, QSize(32, 32), 1.0);
         QCOMPARE(Rendered(second, QSize(32, 32), 1.0), normal);
         QCOMPARE(Rendered(QIcon(first), QSize(32, 32), 1.0), normal);
-        QVERIFY(Rendered(first, QSize(32, 32), 1.0, QIcon::Disabled) != normal);
+        const QImage disabled = Rendered(first, QSize(32, 32), 1.0, QIcon::Disabled);
+        QVERIFY(disabled != normal);
+        QStyleOption option;
+        option.palette = QGuiApplication::palette();
+        const QPixmap styled = QApplication::style()->generatedIconPixmap(
+            QIcon::Disabled, QPixmap::fromImage(normal), &option);
+        QCOMPARE(disabled, styled.toImage().convertToFormat(QImage::Format_ARGB32));
     }
 };
 

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "app/CDialog.h"
+#include "app/CIconLoader.h"
 #include "app/CStringTable.h"
+#include "app/CSvgIconEngine.h"
 #include "app/CToolBar.h"
 
 namespace {
@@ -52,6 +54,17 @@ bool CreateLoaded(COwnerDlg& owner, CToolBar& bar) {
     return owner.Create() && bar.CreateEx(&owner, TBSTYLE_FLAT, kBarStyle) && bar.LoadToolBar(145);
 }
 
+// An icon drawn at 32 × 32 device pixels.
+QImage Picture(const QIcon& icon) {
+    return icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage Transparent(const QSize& size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 const std::vector<UINT> kOrder = {32775, 32776, 0, 32777, 32778, 32779, 0,
                                   32771, 32772, 0, 32773, 32774, 57670};
 
@@ -89,9 +102,20 @@ void CToolBarWidgetTest::ButtonsAndSeparatorsComeInOrder() {
              QStringLiteral("Download Dataset"));
     QCOMPARE(bar.GetToolBarCtrl().GetButtonWidget(57670)->accessibleName(), QStringLiteral("Help"));
     QCOMPARE(owner.m_requests.size(), size_t(10));
-    // A missing picture still leaves a button of full size.
-    const QIcon icon = bar.GetToolBarCtrl().Action(32775)->icon();
-    QVERIFY(!icon.isNull());
+    // Each button shows its own picture, at the bar's 32 × 32.
+    for (const UINT id : kOrder) {
+        if (id == 0) {
+            continue;
+        }
+        const QImage own =
+            Picture(CSvgIconEngine::Load(QStringLiteral(":/toolbar/%1.svg").arg(id)));
+        QVERIFY2(!own.isNull(), qPrintable(QString::number(id)));
+        QCOMPARE(Picture(bar.GetToolBarCtrl().Action(id)->icon()), own);
+    }
+    // A missing picture still leaves a button of full size: a blank one of 32 × 32.
+    const QImage blank = Picture(CIconLoader::LoadToolBarImage(4711));
+    QCOMPARE(blank.size(), QSize(32, 32));
+    QCOMPARE(blank, Transparent(QSize(32, 32)));
 }
 
 void CToolBarWidgetTest::ClicksSendCommandsAndLeaveThePressedState() {

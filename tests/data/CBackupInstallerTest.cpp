@@ -289,6 +289,18 @@ TEST_F(CBackupInstallerTest, ErrorWithoutSystemTextIsUnknown) {
     EXPECT_EQ(m_box.m_shown, Shown{CopyFailed("fauna.csv.last", "fauna.csv", "Unknown", "Revert")});
 }
 
+TEST_F(CBackupInstallerTest, RestoreThatCannotWriteTheDataFileReportsAndKeepsBoth) {
+    // The kept copy reads well; the data file's place (a folder) takes no file.
+    m_root.MakeFolder(kFolderName + "/fauna.csv");
+    Write("fauna.csv.last", "previous");
+    EXPECT_FALSE(CBackupInstaller::Restore(Path("fauna.csv"), RestoreKind::Revert));
+    EXPECT_EQ(m_box.m_shown,
+              Shown{CopyFailed("fauna.csv.last", "fauna.csv", "Is a directory", "Revert")});
+    EXPECT_EQ(Read("fauna.csv.last"), "previous");
+    EXPECT_EQ(Files(), (Names{"fauna.csv", "fauna.csv.last"}));  // no passing copy left over
+    EXPECT_EQ(m_root.Names(kFolderName + "/fauna.csv"), Names{});
+}
+
 TEST(CBackupInstaller, ReasonTextDropsOnlyTheClosingLineBreak) {
     const std::pair<std::optional<std::string>, std::string> cases[] = {
         {"Access is denied.\r\n", "Access is denied."},
@@ -363,16 +375,42 @@ class CDatasetInstallTest : public CBackupInstallerTest {
     std::optional<std::string> m_previousRegistry;
 };
 
-TEST_F(CDatasetInstallTest, InstallReloadsAndCallsBackOnce) {
-    ASSERT_EQ(m_dataset->m_monsterRecords.Size(), 1u);
-    Download(CDataset::kMonstersFile, kMonstersNew);
-    InstallDownload();
-    EXPECT_EQ(m_calls, 1);
-    EXPECT_FALSE(m_dataset->m_downloadReady);
-    EXPECT_EQ(m_dataset->m_monsterRecords.Size(), 3u);
-    EXPECT_NE(m_dataset->FindMonster("7"), nullptr);
-    EXPECT_EQ(Read("monsters.csv.last"), kMonsters);
-    EXPECT_EQ(Read("fauna.csv"), kFauna);
+TEST_F(CDatasetInstallTest, InstallKeepsTheOldFileAsLastReloadsAndCallsBackOnce) {
+    struct Case {
+        const char* name;
+        int target;
+        std::string file;
+        std::string other;
+        const char* old;
+        const char* download;
+        size_t monsters;  // records after the reload
+        size_t fauna;
+    };
+    const Case cases[] = {
+        {"monsters.csv", CDataset::kMonstersFile, "monsters.csv", "fauna.csv", kMonsters,
+         kMonstersNew, 3, 1},
+        {"fauna.csv", CDataset::kFaunaFile, "fauna.csv", "monsters.csv", kFauna, kFaunaNew, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetFolder();
+        m_dataset->Load();
+        m_calls = 0;
+        const std::optional<std::string> other = Read(c.other);
+        Download(c.target, c.download);
+        InstallDownload();
+        EXPECT_EQ(m_calls, 1);
+        EXPECT_FALSE(m_dataset->m_downloadReady);
+        EXPECT_TRUE(m_box.m_shown.empty());
+        EXPECT_EQ(Read(c.file), c.download);
+        EXPECT_EQ(Read(c.file + ".last"), c.old);
+        EXPECT_EQ(Read(c.other), other);
+        EXPECT_EQ(Files(), (Names{c.file, c.file + ".last", c.other}));
+        EXPECT_EQ(m_dataset->m_monsterRecords.Size(), c.monsters);
+        EXPECT_EQ(m_dataset->m_faunaRecords.Size(), c.fauna);
+        EXPECT_EQ(m_dataset->FindMonster("7") != nullptr, c.monsters == 3);
+        EXPECT_EQ(m_dataset->RecordsOfType("bogle") != nullptr, c.fauna == 2);
+    }
 }
 
 TEST_F(CDatasetInstallTest, NoReloadOrCallbackWhenTheInstallStops) {
@@ -442,6 +480,18 @@ TEST_F(CDatasetInstallTest, FailedOrInvalidRestoreNeitherReloadsNorCallsBack) {
     EXPECT_EQ(m_box.m_shown.size(), 1u);
     EXPECT_EQ(Read("monsters.csv"), kMonsters);
     EXPECT_EQ(m_dataset->m_monsterRecords.Size(), 1u);
+}
+
+TEST_F(CDatasetInstallTest, RestoreThatCannotWriteTheDataFileNeitherReloadsNorCallsBack) {
+    Write("monsters.csv.last", kMonstersNew);
+    std::filesystem::remove(Path("monsters.csv"));
+    m_root.MakeFolder(kFolderName + "/monsters.csv");
+    m_dataset->RestoreBackup(CDataset::kMonstersFile, CountCall, &m_calls, RestoreKind::Revert);
+    EXPECT_EQ(m_box.m_shown,
+              Shown{CopyFailed("monsters.csv.last", "monsters.csv", "Is a directory", "Revert")});
+    EXPECT_EQ(m_calls, 0);
+    EXPECT_EQ(m_dataset->m_monsterRecords.Size(), 1u);  // the records loaded before
+    EXPECT_EQ(Read("monsters.csv.last"), kMonstersNew);
 }
 
 }  // namespace

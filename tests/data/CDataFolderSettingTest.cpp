@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/CRegistryStore.h"
+#include "tests/platform/CMessageBoxRecorder.h"
 #include "tests/platform/CRegistryTestFolder.h"
 
 namespace {
@@ -121,12 +123,30 @@ TEST(CDataFolderSetting, PerUserKeyIsDeletedAtLoad) {
 }
 
 TEST(CDataFolderSetting, RegistryThatCannotBeWrittenIsSilent) {
+    // Folders where the lock files go: both files read, but no change can be made.
     CRegistryTestFolder registry;
+    const std::string system = kHeader + "\"DataFilePath\"=\"/srv/kept/\"\n";
+    const std::string user = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tallowick\\Grimlore]\n";
+    registry.WriteSystem(system);
+    registry.WriteUser(user);
+    registry.MakeFolder("system.reg.lock");
+    registry.MakeFolder("user.reg.lock");
+    CMessageBoxRecorder messages;
+    EXPECT_EQ(CDataFolderSetting::Load("/opt/g/grimlore"), "/srv/kept/");
+    CDataFolderSetting::Save("/opt/new/");
+    EXPECT_TRUE(messages.m_texts.empty());
+    EXPECT_EQ(registry.System(), system);
+    EXPECT_EQ(registry.Read("user.reg"), user);  // the per-user key could not be deleted
+
+    // A registry folder that cannot be made: the default folder, and nothing written.
     registry.Write("file", "");
     ::setenv("GRIMLORE_REGISTRY_DIR", (registry / "file/registry").c_str(), 1);
     EXPECT_EQ(CDataFolderSetting::Load("/opt/g/grimlore"), "/opt/g/");
     CDataFolderSetting::Save("/opt/g/");
-    EXPECT_FALSE(StoredFolder().has_value());
+    EXPECT_TRUE(messages.m_texts.empty());
+    EXPECT_EQ(registry.Read("file"), "");
+    EXPECT_EQ(registry.Names(), (std::set<std::string>{"file", "system.reg", "system.reg.lock",
+                                                       "user.reg", "user.reg.lock"}));
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/CRegistryStore.h"
+#include "tests/platform/CMessageBoxRecorder.h"
 #include "tests/platform/CRegistryTestFolder.h"
 
 namespace {
@@ -164,12 +166,39 @@ TEST(CDownloadSourceList, HolesAndValuesBeyondCountAreLeftAsTheyAre) {
 }
 
 TEST(CDownloadSourceList, RegistryThatCannotBeWrittenIsSilent) {
-    CRegistryTestFolder registry;
-    registry.MakeFolder("system.reg");  // cannot be read, so it is never replaced
-    SourceMap sources;
-    EXPECT_EQ(CDownloadSourceList::Load(sources), 2);
-    CDownloadSourceList::Save(2, sources);
-    EXPECT_TRUE(registry.Names("system.reg").empty());
+    const std::string stored = kHeader + "\"Count\"=dword:00000001\n" + Source(0, "Mirror");
+    struct Case {
+        const char* name;
+        const char* blocked;  // a folder in the place of this file
+        int32_t count;        // the count loaded
+        std::set<std::string> files;
+    };
+    const Case cases[] = {
+        // The stored list is read, but no change can be made without the lock.
+        {"lock file cannot be made", "system.reg.lock", 1, {"system.reg", "system.reg.lock"}},
+        // Nothing can be read, so the file is never replaced.
+        {"registry file cannot be read", "system.reg", 2, {"system.reg", "system.reg.lock"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRegistryTestFolder registry;
+        registry.MakeFolder(c.blocked);
+        if (c.count == 1) {
+            registry.WriteSystem(stored);
+        }
+        CMessageBoxRecorder messages;
+        SourceMap sources;
+        ASSERT_EQ(CDownloadSourceList::Load(sources), c.count);
+        sources["name0"] = "Renamed";
+        CDownloadSourceList::Save(c.count + 1, sources);
+        EXPECT_TRUE(messages.m_texts.empty());
+        if (c.count == 1) {
+            EXPECT_EQ(registry.System(), stored);
+        }
+        // No passing file is left behind, and nothing is written into the blocking folder.
+        EXPECT_EQ(registry.Names(), c.files);
+        EXPECT_TRUE(registry.Names(c.blocked).empty());
+    }
 }
 
 }  // namespace

@@ -128,6 +128,36 @@ TEST(CRegFileParse, SectionHeaders) {
     }
 }
 
+TEST(CRegFileParse, ValueNamedTwiceInASectionTakesTheLaterOneInTheFirstPlace) {
+    const CRegFile file = ParseKey("\"a\"=\"first\"\n\"b\"=\"x\"\n\"A\"=dword:00000002\n");
+    const CRegFile::Value* value = file.FindValue("K", "a");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->name, "A");
+    EXPECT_EQ(value->type, REG_DWORD);
+    EXPECT_EQ(value->data, "\2\0\0\0"s);
+    const std::vector<const CRegFile::Value*> values = file.Values("K");
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0], value);
+    EXPECT_EQ(values[1]->name, "b");
+    EXPECT_EQ(file.Write(),
+              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\K]\n\"A\"=dword:00000002\n\"b\"=\"x\"\n");
+}
+
+TEST(CRegFileParse, HeaderOfEitherRegistryEditorIsTakenAndWrittenAsREGEDIT4) {
+    for (const std::string header : {"REGEDIT4", "Windows Registry Editor Version 5.00",
+                                     "  Windows Registry Editor Version 5.00\t"}) {
+        SCOPED_TRACE(header);
+        const CRegFile file =
+            ParseText("\r\n" + header + "\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"a\"=\"1\"\r\n");
+        ASSERT_NE(file.FindValue("K", "a"), nullptr);
+        // The header is not kept as a line of its own.
+        EXPECT_EQ(file.Write(), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\K]\n\"a\"=\"1\"\n");
+    }
+    // Any other first line is kept, below the header written.
+    EXPECT_EQ(ParseText("Windows Registry Editor Version 6.00\n[K]\n").Write(),
+              "REGEDIT4\nWindows Registry Editor Version 6.00\n\n[HKEY_LOCAL_MACHINE\\K]\n");
+}
+
 TEST(CRegFileKeys, NamesCompareWithoutCaseAndKeepIt) {
     CRegFile file(kRoot);
     EXPECT_TRUE(file.CreateKey("Software\\Tallowick\\Grimlore"));

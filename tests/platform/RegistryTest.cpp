@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,13 +179,103 @@ TEST_F(Registry, ValuesKeepTheirTypeAndBytes) {
     EXPECT_EQ(RegSetValueEx(key, "null data", 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(SetText(key, "two\nlines", "x"), ERROR_INVALID_PARAMETER);
 
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, EnumValueGivesEachValuesNameTypeAndData) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, kProgramKey);
+    ASSERT_EQ(SetText(key, "First", "one"), ERROR_SUCCESS);
+    const std::string number = "\x2a\0\0\0"s;
+    ASSERT_EQ(
+        RegSetValueEx(key, "Second", 0, REG_DWORD, reinterpret_cast<const BYTE*>(number.data()), 4),
+        ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "", "default"), ERROR_SUCCESS);
+
+    struct Expected {
+        std::string name;
+        DWORD type;
+        std::string data;
+    };
+    const std::vector<Expected> expected = {
+        {"First", REG_SZ, "one\0"s}, {"Second", REG_DWORD, number}, {"", REG_SZ, "default\0"s}};
+    for (DWORD index = 0; index < expected.size(); ++index) {
+        SCOPED_TRACE(index);
+        char name[16];
+        std::memset(name, 'x', sizeof name);
+        DWORD length = sizeof name;
+        DWORD type = 99;
+        BYTE data[16];
+        DWORD size = sizeof data;
+        ASSERT_EQ(RegEnumValue(key, index, name, &length, nullptr, &type, data, &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(length, expected[index].name.size());
+        EXPECT_EQ(std::string(name, length + 1), expected[index].name + '\0');
+        EXPECT_EQ(type, expected[index].type);
+        EXPECT_EQ(std::string(data, data + size), expected[index].data);
+    }
+    char name[16];
+    DWORD length = sizeof name;
+    EXPECT_EQ(RegEnumValue(key, 3, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+
+    // The size alone, and data that does not fit: the size needed, the buffer left alone.
+    DWORD size = 0;
+    length = sizeof name;
+    EXPECT_EQ(RegEnumValue(key, 2, name, &length, nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 8u);
+    BYTE small[4] = {0xee, 0xee, 0xee, 0xee};
+    size = sizeof small;
+    length = sizeof name;
+    EXPECT_EQ(RegEnumValue(key, 2, name, &length, nullptr, nullptr, small, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 8u);
+    EXPECT_EQ(std::vector<BYTE>(small, small + 4), std::vector<BYTE>(4, 0xee));
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, EnumValueWritesNoMoreOfTheNameThanThereIsRoomFor) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, kProgramKey);
+    ASSERT_EQ(SetText(key, "Eight ch", "x"), ERROR_SUCCESS);
+    // Room for 8 characters is too little: the terminating zero needs a ninth.
+    for (const DWORD room : {DWORD{0}, DWORD{1}, DWORD{8}}) {
+        SCOPED_TRACE(room);
+        std::vector<char> name(32, '#');
+        DWORD length = room;
+        EXPECT_EQ(RegEnumValue(key, 0, name.data(), &length, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_MORE_DATA);
+        EXPECT_EQ(name, std::vector<char>(32, '#'));  // not a byte written
+    }
+    std::vector<char> name(32, '#');
+    DWORD length = 9;
+    ASSERT_EQ(RegEnumValue(key, 0, name.data(), &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(length, 8u);
+    EXPECT_EQ(std::string(name.data(), 10), "Eight ch\0#"s);
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, EnumValueRefusesMissingArguments) {
+    HKEY key = Create(HKEY_LOCAL_MACHINE, kProgramKey);
+    ASSERT_EQ(SetText(key, "v", "x"), ERROR_SUCCESS);
     char name[8];
     DWORD length = sizeof name;
-    EXPECT_EQ(RegEnumValue(key, 1, name, &length, nullptr, nullptr, nullptr, nullptr),
-              ERROR_SUCCESS);
-    EXPECT_EQ(std::string(name, length), "v1");
-    EXPECT_EQ(RegEnumValue(key, 6, name, &length, nullptr, nullptr, nullptr, nullptr),
-              ERROR_NO_MORE_ITEMS);
+    BYTE data[8];
+    EXPECT_EQ(RegEnumValue(key, 0, nullptr, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegEnumValue(key, 0, name, nullptr, nullptr, nullptr, nullptr, nullptr),
+              ERROR_INVALID_PARAMETER);
+    // Data without its size.
+    EXPECT_EQ(RegEnumValue(key, 0, name, &length, nullptr, nullptr, data, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegEnumValue(reinterpret_cast<HKEY>(uintptr_t{4711}), 0, name, &length, nullptr,
+                           nullptr, nullptr, nullptr),
+              ERROR_INVALID_HANDLE);
+    HKEY second = nullptr;
+    ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, kProgramKey, second), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, kProgramKey), ERROR_SUCCESS);
+    length = sizeof name;
+    EXPECT_EQ(RegEnumValue(second, 0, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_KEY_DELETED);
+    RegCloseKey(second);
     RegCloseKey(key);
 }
 
@@ -287,6 +378,97 @@ TEST_F(Registry, ValueThatWouldMakeTheFileTooLargeToReadIsRefused) {
     Query(key, "huge", 1024, &result);
     EXPECT_EQ(result, ERROR_FILE_NOT_FOUND);
     RegCloseKey(key);
+}
+
+TEST_F(Registry, FileUpToSixteenMebibytesIsReadAndALargerOneIsNot) {
+    // A value, then a comment line that makes the file exactly the size given.
+    auto fileOf = [](size_t size) {
+        std::string text =
+            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n\"v\"=\"x\"\n;";
+        text.append(size - text.size() - 1, 'c');
+        text += '\n';
+        return text;
+    };
+    m_registry.WriteSystem(fileOf(CRegistryStore::kMaxFileSize));
+    HKEY key = nullptr;
+    ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, kProgramKey, key), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, "v"), "x\0"s);
+    RegCloseKey(key);
+
+    const std::string tooLarge = fileOf(CRegistryStore::kMaxFileSize + 1);
+    m_registry.WriteSystem(tooLarge);
+    EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, kProgramKey, key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &key, nullptr),
+              ERROR_CANTREAD);
+    EXPECT_TRUE(m_registry.System() == tooLarge);  // never overwritten
+}
+
+// The .reg file is a symbolic link, as a dotfiles folder makes it.
+class RegistryLink : public Registry {
+  protected:
+    void SetUp() override { m_registry.MakeFolder("dotfiles"); }
+    static std::string LinkText(const std::string& link) {
+        std::vector<char> text(4096);
+        const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
+        return length < 0 ? "(not a link)" : std::string(text.data(), static_cast<size_t>(length));
+    }
+    static mode_t Mode(const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+    }
+};
+
+TEST_F(RegistryLink, ChangeGoesToTheLinksTargetAndTheLinkStays) {
+    m_registry.Write("dotfiles/grimlore-system.reg",
+                     "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
+                     "\"Old\"=\"kept\"\n");
+    ASSERT_EQ(::chmod((m_registry / "dotfiles/grimlore-system.reg").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("dotfiles/grimlore-system.reg", (m_registry / "system.reg").c_str()), 0);
+
+    HKEY key = nullptr;
+    ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, kProgramKey, key), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, "Old"), "kept\0"s);
+    ASSERT_EQ(SetText(key, "New", "written"), ERROR_SUCCESS);
+    ASSERT_EQ(SetText(key, "Newer", "written again"), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, "New"), "written\0"s);
+    RegCloseKey(key);
+
+    EXPECT_EQ(LinkText(m_registry / "system.reg"), "dotfiles/grimlore-system.reg");
+    EXPECT_EQ(m_registry.Read("dotfiles/grimlore-system.reg").value_or(""),
+              "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
+              "\"Old\"=\"kept\"\n\"New\"=\"written\"\n\"Newer\"=\"written again\"\n");
+    EXPECT_EQ(Mode(m_registry / "dotfiles/grimlore-system.reg"), 0600u);
+    // No passing file left in either folder.
+    EXPECT_EQ(m_registry.Names(),
+              (std::set<std::string>{"dotfiles", "system.reg", "system.reg.lock"}));
+    EXPECT_EQ(m_registry.Names("dotfiles"), std::set<std::string>{"grimlore-system.reg"});
+}
+
+TEST_F(RegistryLink, ChainOfLinksAndALinkToAFileNotYetMadeAreFollowed) {
+    // user.reg -> (absolute) dotfiles/middle.reg -> (relative) real/user.reg, not there yet.
+    m_registry.MakeFolder("dotfiles/real");
+    ASSERT_EQ(::symlink("real/user.reg", (m_registry / "dotfiles/middle.reg").c_str()), 0);
+    ASSERT_EQ(
+        ::symlink((m_registry / "dotfiles/middle.reg").c_str(), (m_registry / "user.reg").c_str()),
+        0);
+    HKEY key = Create(HKEY_CURRENT_USER, kProgramKey);
+    ASSERT_EQ(SetText(key, "v", "1"), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(LinkText(m_registry / "user.reg"), m_registry / "dotfiles/middle.reg");
+    EXPECT_EQ(LinkText(m_registry / "dotfiles/middle.reg"), "real/user.reg");
+    EXPECT_NE(m_registry.Read("dotfiles/real/user.reg").value_or("").find("\"v\"=\"1\""),
+              std::string::npos);
+    EXPECT_EQ(m_registry.Names("dotfiles/real"), std::set<std::string>{"user.reg"});
+}
+
+TEST_F(RegistryLink, LinkThatLeadsInACircleIsLeftAlone) {
+    ASSERT_EQ(::symlink("system.reg", (m_registry / "system.reg").c_str()), 0);
+    HKEY key = nullptr;
+    EXPECT_NE(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(LinkText(m_registry / "system.reg"), "system.reg");
 }
 
 TEST_F(Registry, FolderThatCannotBeMadeFailsTheChange) {

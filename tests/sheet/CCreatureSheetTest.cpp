@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <optional>
 
 #include "sheet/CCreatureSheet.h"
 #include "tests/sheet/SheetTestRecords.h"
@@ -12,15 +11,6 @@ constexpr uint32_t U = CCreatureSheet::kUnknown;
 constexpr const char* _ = nullptr;  // column absent
 using Order = std::vector<uint32_t>;
 using PerType = std::array<const char*, CCreatureSheet::kDamageTypes>;
-
-std::optional<std::string> FieldIn(const RecordFields& fields, const char* column) {
-    for (const auto& field : fields) {
-        if (column != nullptr && field.first == column) {
-            return field.second;
-        }
-    }
-    return std::nullopt;
-}
 
 TEST(CCreatureSheet, RatingWordsRankAndColourExactly) {
     struct Case {
@@ -48,91 +38,101 @@ TEST(CCreatureSheet, RatingWordsRankAndColourExactly) {
     }
 }
 
+// The seven damage types of the sheet, in index order: the monsters.csv figure column, the
+// fauna.csv rating column, the row caption and the icon.
+struct SpecifiedType {
+    const char* figureColumn;
+    const char* ratingColumn;
+    const char* caption;
+    int icon;
+};
+const SpecifiedType kSpecifiedTypes[CCreatureSheet::kDamageTypes] = {
+    {"Slashing", "armor_slash", "Slashing:", 130},
+    {"Piercing", "armor_pierce", "Piercing:", 129},
+    {"Bludgeoning", "armor_bludgeon", "Bludgeoning:", 131},
+    {"Cold", "armor_cold", "Cold:", 133},
+    {"Fire", "armor_fire", "Fire:", 132},
+    {"Acid", "armor_acid", "Acid:", 134},
+    {"Electricity", "armor_electricity", "Electricity:", 135},
+};
+
 TEST(CCreatureSheet, DamageTypesByIndexAndEmptyRowOutsideThem) {
-    const int icons[] = {130, 129, 131, 133, 132, 134, 135};
-    const char* figureColumns[] = {"Slashing", "Piercing", "Bludgeoning", "Cold",
-                                   "Fire",     "Acid",     "Electricity"};
-    const char* ratingColumns[] = {"armor_slash", "armor_pierce", "armor_bludgeon",   "armor_cold",
-                                   "armor_fire",  "armor_acid",   "armor_electricity"};
     for (int i = 0; i < CCreatureSheet::kDamageTypes; ++i) {
+        SCOPED_TRACE(i);
         const CCreatureSheet::DamageType& type = CCreatureSheet::DamageTypeAt(i);
-        EXPECT_EQ(type.icon, icons[i]);
-        EXPECT_STREQ(type.figureColumn, figureColumns[i]);
-        EXPECT_STREQ(type.name, figureColumns[i]);
-        EXPECT_STREQ(type.ratingColumn, ratingColumns[i]);
-        EXPECT_EQ(std::string(type.caption), std::string(type.name) + ":");
+        const SpecifiedType& expected = kSpecifiedTypes[i];
+        EXPECT_EQ(type.icon, expected.icon);
+        EXPECT_STREQ(type.figureColumn, expected.figureColumn);
+        EXPECT_STREQ(type.name, expected.figureColumn);
+        EXPECT_STREQ(type.ratingColumn, expected.ratingColumn);
+        EXPECT_STREQ(type.caption, expected.caption);
     }
     for (int outside : {-1, 7, static_cast<int>(U)}) {
-        EXPECT_EQ(CCreatureSheet::DamageTypeAt(outside).icon, CCreatureSheet::kUnknownIcon);
+        EXPECT_EQ(CCreatureSheet::DamageTypeAt(outside).icon, 136);
         EXPECT_STREQ(CCreatureSheet::DamageTypeAt(outside).caption, "???");
     }
 }
 
-// The thirty values and the columns that feed them: monsters.csv first, fauna.csv overriding.
-struct ValueSource {
+// The thirty values of the sheet for the test records of SheetTestRecords.h: the monsters.csv
+// field, overridden by the fauna.csv one where the sheet reads both files; "???" where neither
+// record gives the value.
+struct ExpectedValue {
     std::string CCreatureSheet::*member;
-    const char* monstersColumn;
-    const char* faunaColumn;
+    const char* name;
+    const char* monstersOnly;    // the monsters.csv record with a bare fauna.csv one
+    const char* faunaOverrides;  // both full records
+    const char* faunaOnly;       // the full fauna.csv record alone
 };
 using S = CCreatureSheet;
-const ValueSource kValueSources[] = {
-    {&S::m_type, "Type", _},
-    {&S::m_subType, "Sub-Type", _},
-    {&S::m_spawnType, _, "spawntype"},
-    {&S::m_level, "Level", "level"},
-    {&S::m_strength, "Strength", "strength"},
-    {&S::m_endurance, "Endurance", "endurance"},
-    {&S::m_coordination, "Coordination", "coordination"},
-    {&S::m_quickness, "Quickness", "quickness"},
-    {&S::m_focus, "Focus", "focus"},
-    {&S::m_self, "Self", "self"},
-    {&S::m_health, "Health", "health"},
-    {&S::m_stamina, "Stamina", "stamina"},
-    {&S::m_mana, "Mana", "mana"},
-    {&S::m_attackStyle, "Style", "attack_style"},
-    {&S::m_healthRate, "Health Rate", _},
-    {&S::m_deception, "Deception", _},
-    {&S::m_run, "Run", _},
-    {&S::m_damageRating, "Basic Damage Rating", _},
-    {&S::m_armorRating, "Basic Armor Rating", _},
-    {&S::m_meleeDefense, "Melee Defense", _},
-    {&S::m_meleeSkill, "Melee Combat", _},
-    {&S::m_missileDefense, "Missile Defense", _},
-    {&S::m_missileAttack, _, "ranged_attack"},
-    {&S::m_missileSkill, "Melee Combat", _},
-    {&S::m_magicDefense, "Magic Resistance", "magic_def"},
-    {&S::m_magicAttack, _, "magic_attack"},
-    {&S::m_magicSkill, "Magic Skill", _},
-    {&S::m_spellLevel, "Max Spell Level", "max_spell_lvl"},
-    {&S::m_buffs, _, "magic_buff"},
-    {&S::m_attackHeight, _, "attack_height"},
+const ExpectedValue kExpectedValues[] = {
+    {&S::m_type, "type", "Beast", "Beast", "???"},
+    {&S::m_subType, "sub-type", "Gnarlhound", "Gnarlhound", "???"},
+    {&S::m_spawnType, "spawn type", "???", "Wandering", "Wandering"},
+    {&S::m_level, "level", "30", "32", "32"},
+    {&S::m_strength, "strength", "118", "120", "120"},
+    {&S::m_endurance, "endurance", "108", "110", "110"},
+    {&S::m_coordination, "coordination", "93", "95", "95"},
+    {&S::m_quickness, "quickness", "98", "100", "100"},
+    {&S::m_focus, "focus", "78", "80", "80"},
+    {&S::m_self, "self", "73", "75", "75"},
+    {&S::m_health, "health", "338", "340", "340"},
+    {&S::m_stamina, "stamina", "398", "400", "400"},
+    {&S::m_mana, "mana", "118", "120", "120"},
+    {&S::m_attackStyle, "attack style", "Bite", "Claw", "Claw"},
+    {&S::m_healthRate, "health rate", "2.5", "2.5", "???"},
+    {&S::m_deception, "deception", "40", "40", "???"},
+    {&S::m_run, "run", "180", "180", "???"},
+    {&S::m_damageRating, "damage rating", "18", "18", "???"},
+    {&S::m_armorRating, "armor rating", "60", "60", "???"},
+    {&S::m_meleeDefense, "melee defense", "150", "150", "???"},
+    {&S::m_meleeSkill, "melee skill", "175", "175", "???"},
+    {&S::m_missileDefense, "missile defense", "140", "140", "???"},
+    {&S::m_missileAttack, "missile attack", "???", "Spit", "Spit"},
+    {&S::m_missileSkill, "missile skill (the melee skill)", "175", "175", "???"},
+    {&S::m_magicDefense, "magic defense", "200", "210", "210"},
+    {&S::m_magicAttack, "magic attack", "???", "Frost Bolt", "Frost Bolt"},
+    {&S::m_magicSkill, "magic skill", "90", "90", "???"},
+    {&S::m_spellLevel, "spell level", "3", "4", "4"},
+    {&S::m_buffs, "buffs", "???", "Weakness", "Weakness"},
+    {&S::m_attackHeight, "attack height", "???", "Medium", "Medium"},
 };
+static_assert(std::size(kExpectedValues) == 30);
 
 TEST(CCreatureSheetFill, EachValueComesFromItsColumns) {
     const TestRecord monsters(FullMonstersFields());
-    struct Case {
-        const char* name;
-        RecordFields fauna;
-        bool withMonsters;
-    };
-    const Case cases[] = {
-        {"monsters only", {{"faunaid", "4711"}}, true},
-        {"fauna overrides", FullFaunaFields(), true},
-        {"fauna only", FullFaunaFields(), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TestRecord fauna(c.fauna);
-        CCreatureSheet sheet;
-        sheet.FillSheet(fauna.Get(), c.withMonsters ? &monsters.Get() : nullptr);
-        for (const ValueSource& source : kValueSources) {
-            std::optional<std::string> expected = FieldIn(c.fauna, source.faunaColumn);
-            if (!expected && c.withMonsters) {
-                expected = FieldIn(FullMonstersFields(), source.monstersColumn);
-            }
-            SCOPED_TRACE(source.monstersColumn ? source.monstersColumn : source.faunaColumn);
-            EXPECT_EQ(sheet.*source.member, expected.value_or("???"));
-        }
+    const TestRecord bareFauna(RecordFields{{"faunaid", "4711"}});
+    const TestRecord fullFauna(FullFaunaFields());
+    CCreatureSheet monstersOnly;
+    monstersOnly.FillSheet(bareFauna.Get(), &monsters.Get());
+    CCreatureSheet faunaOverrides;
+    faunaOverrides.FillSheet(fullFauna.Get(), &monsters.Get());
+    CCreatureSheet faunaOnly;
+    faunaOnly.FillSheet(fullFauna.Get(), nullptr);
+    for (const ExpectedValue& value : kExpectedValues) {
+        SCOPED_TRACE(value.name);
+        EXPECT_EQ(monstersOnly.*value.member, value.monstersOnly);
+        EXPECT_EQ(faunaOverrides.*value.member, value.faunaOverrides);
+        EXPECT_EQ(faunaOnly.*value.member, value.faunaOnly);
     }
 }
 
@@ -273,12 +273,11 @@ TEST(CCreatureSheetFill, StandingsOrderAndRowTexts) {
         RecordFields faunaFields{{"faunaid", "1"}};
         RecordFields monstersFields{{"faunaid", "1"}};
         for (int t = 0; t < CCreatureSheet::kDamageTypes; ++t) {
-            const CCreatureSheet::DamageType& type = CCreatureSheet::DamageTypeAt(t);
             if (c.words[t]) {
-                faunaFields.emplace_back(type.ratingColumn, c.words[t]);
+                faunaFields.emplace_back(kSpecifiedTypes[t].ratingColumn, c.words[t]);
             }
             if (c.figures[t]) {
-                monstersFields.emplace_back(type.figureColumn, c.figures[t]);
+                monstersFields.emplace_back(kSpecifiedTypes[t].figureColumn, c.figures[t]);
             }
         }
         const TestRecord fauna(faunaFields);
@@ -292,8 +291,7 @@ TEST(CCreatureSheetFill, StandingsOrderAndRowTexts) {
             const auto shown = [&](const char* text) {
                 return t != U && text && *text ? std::string(text) : std::string("???");
             };
-            EXPECT_EQ(sheet.m_standingCaptions[row],
-                      t == U ? "???" : CCreatureSheet::DamageTypeAt(t).caption);
+            EXPECT_EQ(sheet.m_standingCaptions[row], t == U ? "???" : kSpecifiedTypes[t].caption);
             EXPECT_EQ(sheet.m_standingRatings[row], shown(t == U ? _ : c.words[t]));
             EXPECT_EQ(sheet.m_standingFigures[row], shown(t == U ? _ : c.figures[t]));
         }
@@ -321,8 +319,8 @@ TEST(CCreatureSheetFill, RefillReplacesTheWholeSheet) {
     CCreatureSheet sheet;
     sheet.FillSheet(fullFauna.Get(), &fullMonsters.Get());
     sheet.FillSheet(bareFauna.Get(), nullptr);
-    for (const ValueSource& source : kValueSources) {
-        EXPECT_EQ(sheet.*source.member, "???");
+    for (const ExpectedValue& value : kExpectedValues) {
+        EXPECT_EQ(sheet.*value.member, "???") << value.name;
     }
     EXPECT_EQ(sheet.m_standingOrder, (Order(7, U)));
     for (int i = 0; i < CCreatureSheet::kDamageTypes; ++i) {
@@ -338,8 +336,8 @@ TEST(CCreatureSheet, ClearSheetTextsEmptiesEveryText) {
     CCreatureSheet sheet;
     sheet.FillSheet(fauna.Get(), &monsters.Get());
     sheet.ClearSheetTexts();
-    for (const ValueSource& source : kValueSources) {
-        EXPECT_EQ(sheet.*source.member, "");
+    for (const ExpectedValue& value : kExpectedValues) {
+        EXPECT_EQ(sheet.*value.member, "") << value.name;
     }
     for (int i = 0; i < CCreatureSheet::kDamageTypes; ++i) {
         EXPECT_EQ(sheet.m_standingCaptions[i], "");

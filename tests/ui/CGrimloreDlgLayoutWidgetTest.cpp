@@ -19,7 +19,8 @@ namespace {
 const QString kFixture = QStringLiteral(GRIMLORE_TEST_DATA_DIR "/review-odd/");
 
 // The top edge of the frame that `group` draws, in its window's coordinates: the first row that
-// differs from the top row, looked for near its right edge, where no title reaches.
+// differs from the top row, looked for near its right edge, where no title reaches; -1 when
+// there is none.
 int FrameTop(QGroupBox& group) {
     const QImage image = group.grab().toImage();
     const int x = image.width() - 4;
@@ -90,8 +91,11 @@ class CGrimloreDlgLayoutWidgetTest : public QObject {
         QCOMPARE(topRow.size(), 3);
         QVERIFY(untitled != nullptr);
         QCOMPARE(untitled->x(), units.ToPixelsX(302));
+        // A frame is found, below the box's top edge: two boxes without one cannot pass.
+        const int frameTop = FrameTop(*untitled);
+        QVERIFY2(frameTop > untitled->y(), qPrintable(QString::number(frameTop)));
         for (QGroupBox* group : topRow) {
-            QVERIFY2(FrameTop(*group) == FrameTop(*untitled), qPrintable(group->title()));
+            QVERIFY2(FrameTop(*group) == frameTop, qPrintable(group->title()));
         }
         QCOMPARE(untitled->accessibleName().trimmed(), QString());
     }

@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -107,7 +110,8 @@ class CGrimloreDlgWidgetTest : public QObject {
     }
 
     // Runs `command` while the choose-file dialog is answered: `button` is clicked once it
-    // shows, after `check` has looked at it.
+    // shows, after `check` has looked at it. A dialog the click leaves open is closed with a
+    // failure, so that the test fails instead of waiting for ever.
     void RunWithChoice(void (CGrimloreDlg::*command)(), int button,
                        const std::function<void(CChooseFileDlg&)>& check = {}) {
         bool answered = false;
@@ -123,9 +127,13 @@ class CGrimloreDlgWidgetTest : public QObject {
             if (check) {
                 check(choose);
             }
-            auto* target = qobject_cast<QAbstractButton*>(choose.GetDlgItem(button));
-            QVERIFY(target != nullptr);
-            target->click();
+            if (auto* target = qobject_cast<QAbstractButton*>(choose.GetDlgItem(button))) {
+                target->click();
+            }
+            if (choose.isVisible()) {
+                QTest::qFail("the choose-file dialog is still open", __FILE__, __LINE__);
+                choose.EndDialog(IDCANCEL);
+            }
         });
         poll->start();
         (m_dlg.get()->*command)();
@@ -258,16 +266,32 @@ class CGrimloreDlgWidgetTest : public QObject {
     void toolBarButtonsAreNamedForScreenReaders() {
         OpenFixtureWindow();
         CToolBarCtrl& buttons = m_dlg->m_toolBar.GetToolBarCtrl();
-        const std::vector<int> expected = {32775, 32776, 0, 32777, 32778, 32779, 0,
-                                           32771, 32772, 0, 32773, 32774, 57670};
+        struct Button {
+            int id;  // 0 for a separator
+            const char* name;
+        };
+        const std::vector<Button> expected = {
+            {32775, "Display Thornwick Web Page"},
+            {32776, "Reuse IE Window"},
+            {0, nullptr},
+            {32777, "Download Dataset"},
+            {32778, "Revert Dataset"},
+            {32779, "Original Dataset"},
+            {0, nullptr},
+            {32771, "Copy to Clipboard"},
+            {32772, "Print"},
+            {0, nullptr},
+            {32773, "Exit"},
+            {32774, "About"},
+            {57670, "Help"},
+        };
         QCOMPARE(buttons.GetButtonCount(), static_cast<int>(expected.size()));
         for (size_t i = 0; i < expected.size(); ++i) {
-            QCOMPARE(buttons.GetButtonID(static_cast<int>(i)), expected[i]);
-            if (expected[i] != 0) {
-                QWidget* button = buttons.GetButtonWidget(static_cast<UINT>(expected[i]));
+            QCOMPARE(buttons.GetButtonID(static_cast<int>(i)), expected[i].id);
+            if (expected[i].id != 0) {
+                QWidget* button = buttons.GetButtonWidget(static_cast<UINT>(expected[i].id));
                 QVERIFY(button != nullptr);
-                QCOMPARE(button->accessibleName(),
-                         CTextCodec::ToDisplay(CGrimloreDlg::ToolTipText(expected[i])));
+                QCOMPARE(button->accessibleName(), QString::fromUtf8(expected[i].name));
             }
         }
     }
@@ -405,6 +429,63 @@ class CGrimloreDlgWidgetTest : public QObject {
         report.clear();
         m_dlg->BuildReport(report);
         QVERIFY(report.rfind("cinder Imp, \n", 0) == 0);
+    }
+
+    // The Print button of the running window prints the report of the creature shown: the
+    // print dialog is answered with a PDF file, whose text is read back.
+    void printButtonPrintsTheReportShown() {
+        PrepareData({"fauna.csv", "monsters.csv"});
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+        m_dlg = std::make_unique<CGrimloreDlg>(FALSE, nullptr);
+        std::string report;
+        bool asked = false;
+        QTimer::singleShot(0, m_dlg.get(), [&]() {
+            ChooseText(1000, "Gloomfang");
+            Choose(1001, 2);
+            m_dlg->BuildReport(report);
+            // Runs once the print dialog's own loop does (and with the window, never later).
+            QTimer::singleShot(0, m_dlg.get(), [&]() {
+                QWidget* modal = QApplication::activeModalWidget();
+                auto* dialog = qobject_cast<QPrintDialog*>(modal);
+                if (dialog == nullptr) {
+                    QTest::qFail("no print dialog", __FILE__, __LINE__);
+                    if (modal != nullptr && modal != m_dlg.get()) {
+                        modal->close();
+                    }
+                    return;
+                }
+                asked = true;
+                // Print to file, the printer every desktop offers.
+                auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                if (file == nullptr) {
+                    QTest::qFail("the print dialog has no file name box", __FILE__, __LINE__);
+                    dialog->reject();
+                    return;
+                }
+                file->setText(pdf);
+                dialog->accept();
+            });
+            QWidget* print = m_dlg->m_toolBar.GetToolBarCtrl().GetButtonWidget(32772);
+            if (print == nullptr) {
+                QTest::qFail("no Print button", __FILE__, __LINE__);
+            } else {
+                QTest::mouseClick(print, Qt::LeftButton);
+            }
+            m_dlg->EndDialog(IDOK);
+        });
+        QCOMPARE(m_dlg->DoModal(), IDOK);
+        QVERIFY(asked);
+        QVERIFY(report.rfind("Gloomfang, Brood Gloomfang\n\nSpawn Type: Cave\n", 0) == 0);
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
+        QVERIFY2(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0,
+                 "pdftotext (poppler-utils) cannot read the printed file");
+        // The page's text is the report's, whatever the spaces of the layout.
+        const QRegularExpression blanks(QStringLiteral("\\s+"));
+        QCOMPARE(QString::fromUtf8(pdftotext.readAllStandardOutput()).remove(blanks),
+                 QString::fromStdString(report).remove(blanks));
     }
 
     void emptyDatasetLeavesBothListsEmpty() {
