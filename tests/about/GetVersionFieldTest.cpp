@@ -120,8 +120,13 @@ TEST(GetVersionField, TheFirstTranslationChoosesTheTableByDefault) {
         {"no translation list", {{german, english}, {}}, "Monster Guide"},
         {"translation without its table", {{english}, {{0x0C0A, 0x04B0}}}, kUnchanged},
         {"upper-case hexadecimal digits",
-         {{{"0C0AFDE9", {{"ProductName", "Gu\xed" "a"}}}}, {{0x0C0A, 0xFDE9}}},
-         "Gu\xed" "a"},
+         {{{"0C0AFDE9",
+            {{"ProductName",
+              "Gu\xed"
+              "a"}}}},
+          {{0x0C0A, 0xFDE9}}},
+         "Gu\xed"
+         "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
