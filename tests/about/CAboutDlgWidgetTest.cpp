@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "app/CTextCodec.h"
 #include "platform/CMessageBoxService.h"
 #include "tests/app/CRecordingShellOpener.h"
+#include "tests/app/RunModal.h"
 
 namespace {
 
@@ -31,38 +31,11 @@ QString Shown(QWidget* widget) {
 class CAboutDlgWidgetTest : public QObject {
     Q_OBJECT
 
-  private:
-    // Runs the box modally and does `whileOpen` once it is up; gives DoModal's result. An
-    // action that leaves the box open fails the test instead of hanging it.
-    static int RunWith(CAboutDlg& dlg, const std::function<void()>& whileOpen, bool closes = true) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            ran = true;
-            dlg.activateWindow();
-            if (!dlg.isVisible() || !QTest::qWaitForWindowActive(&dlg)) {
-                dlg.reject();
-                return;
-            }
-            whileOpen();
-            if (dlg.isVisible()) {
-                if (closes) {
-                    QTest::qFail("the box is still open", __FILE__, __LINE__);
-                }
-                dlg.EndDialog(-99);
-            }
-        });
-        const int result = dlg.DoModal();
-        if (!ran) {
-            QTest::qFail("the box never ran", __FILE__, __LINE__);
-        }
-        return result;
-    }
-
   private slots:
     void opensWithItsTextsAndIcons() {
         CAboutDlg dlg;
         QVERIFY(dlg.m_licensingText.empty());
-        RunWith(
+        RunModal(
             dlg,
             [&] {
                 QCOMPARE(dlg.windowTitle(), QStringLiteral("About Ambervale Monster Guide"));
@@ -103,7 +76,7 @@ class CAboutDlgWidgetTest : public QObject {
     // made for.
     void showsTheLicensingText() {
         CAboutDlg dlg;
-        RunWith(
+        RunModal(
             dlg,
             [&] {
                 auto* box = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(1012));
@@ -146,7 +119,7 @@ class CAboutDlgWidgetTest : public QObject {
         QFETCH(QString, target);
         CRecordingShellOpener opener;
         CAboutDlg dlg;
-        RunWith(
+        RunModal(
             dlg,
             [&] {
                 auto* link = qobject_cast<QLabel*>(dlg.GetDlgItem(id));
@@ -178,18 +151,18 @@ class CAboutDlgWidgetTest : public QObject {
         QFETCH(QString, how);
         QFETCH(int, result);
         CAboutDlg dlg;
-        QCOMPARE(RunWith(dlg,
-                         [&] {
-                             if (how == "ok") {
-                                 QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
-                             } else if (how == "enter") {
-                                 QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
-                             } else if (how == "escape") {
-                                 QTest::keyClick(&dlg, Qt::Key_Escape);
-                             } else {
-                                 dlg.close();
-                             }
-                         }),
+        QCOMPARE(RunModal(dlg,
+                          [&] {
+                              if (how == "ok") {
+                                  QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+                              } else if (how == "enter") {
+                                  QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
+                              } else if (how == "escape") {
+                                  QTest::keyClick(&dlg, Qt::Key_Escape);
+                              } else {
+                                  dlg.close();
+                              }
+                          }),
                  result);
     }
 };
