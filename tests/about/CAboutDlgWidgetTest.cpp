@@ -143,6 +143,7 @@ class CAboutDlgWidgetTest : public QObject {
         QTest::addColumn<int>("result");
         QTest::newRow("OK") << "ok" << IDOK;
         QTest::newRow("Enter") << "enter" << IDOK;
+        QTest::newRow("Enter in the licensing text") << "enter in text" << IDOK;
         QTest::newRow("Esc") << "escape" << IDCANCEL;
         QTest::newRow("close box") << "close" << IDCANCEL;
     }
@@ -157,6 +158,9 @@ class CAboutDlgWidgetTest : public QObject {
                                   QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
                               } else if (how == "enter") {
                                   QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
+                              } else if (how == "enter in text") {
+                                  dlg.GetDlgItem(1012)->setFocus();
+                                  QTest::keyClick(dlg.GetDlgItem(1012), Qt::Key_Return);
                               } else if (how == "escape") {
                                   QTest::keyClick(&dlg, Qt::Key_Escape);
                               } else {
