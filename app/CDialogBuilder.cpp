@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
@@ -63,6 +64,39 @@ void SetFocusPolicy(QWidget* widget, const DialogControl& c, Qt::FocusPolicy oth
     widget->setFocusPolicy((c.style & WS_TABSTOP) != 0 ? Qt::StrongFocus : otherwise);
 }
 
+// Read-only boxes show on the dialog's face colour, as the platform draws them.
+void ShowReadOnlyOnFace(QWidget* box) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    box->setPalette(palette);
+}
+
+// A multi-line edit box: words wrap at its width unless it scrolls sideways; WS_VSCROLL gives
+// it a vertical scroll bar. A read-only box can still be scrolled and its text selected.
+QWidget* CreateMultiLineEdit(const DialogControl& c, QWidget& window, CWnd& target) {
+    auto* box = new QPlainTextEdit(&window);
+    box->setReadOnly((c.style & ES_READONLY) != 0);
+    box->setFrameStyle((c.style & WS_BORDER) != 0 ? QFrame::StyledPanel | QFrame::Sunken
+                                                  : QFrame::NoFrame);
+    box->setLineWrapMode((c.style & ES_AUTOHSCROLL) != 0 ? QPlainTextEdit::NoWrap
+                                                         : QPlainTextEdit::WidgetWidth);
+    box->setVerticalScrollBarPolicy((c.style & WS_VSCROLL) != 0 ? Qt::ScrollBarAlwaysOn
+                                                                : Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy((c.style & WS_HSCROLL) != 0 ? Qt::ScrollBarAlwaysOn
+                                                                  : Qt::ScrollBarAlwaysOff);
+    box->setTabChangesFocus(true);
+    if (box->isReadOnly()) {
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        ShowReadOnlyOnFace(box);
+    }
+    SetFocusPolicy(box, c, Qt::ClickFocus);
+    const UINT id = static_cast<UINT>(c.id);
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [&target, id]() {
+        target.SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0);
+    });
+    return box;
+}
+
 QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
                        const CDialogUnits& units) {
     QWidget* widget = nullptr;
@@ -93,6 +127,10 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
             break;
         }
         case DialogControlKind::Edit: {
+            if ((c.style & ES_MULTILINE) != 0) {
+                widget = CreateMultiLineEdit(c, window, target);
+                break;
+            }
             auto* edit = new QLineEdit(&window);
             edit->setReadOnly((c.style & ES_READONLY) != 0);
             edit->setFrame((c.style & WS_BORDER) != 0);
@@ -104,10 +142,7 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
                 edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
             if (edit->isReadOnly()) {
-                // Read-only boxes show on the dialog's face colour, as the platform draws them.
-                QPalette palette = edit->palette();
-                palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-                edit->setPalette(palette);
+                ShowReadOnlyOnFace(edit);
             }
             SetFocusPolicy(edit, c, Qt::ClickFocus);
             QObject::connect(edit, &QLineEdit::textChanged, edit, [&target, id]() {

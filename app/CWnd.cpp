@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
@@ -50,6 +51,9 @@ QString ShownText(const QWidget* widget) {
     }
     if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
         return edit->text();
+    }
+    if (auto* box = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return box->toPlainText();
     }
     if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
         return button->text();
@@ -261,6 +265,11 @@ void CWnd::SetWidgetText(QWidget* widget, const std::string& bytes) {
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);
         edit->setCursorPosition(0);
+    } else if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) {
+        // A multi-line box's lines end with "\r\n"; Qt's end with "\n".
+        QString lines = text;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        box->setPlainText(lines);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(text);
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
@@ -295,6 +304,11 @@ std::string CWnd::GetWidgetText(const QWidget* widget) {
     if (remembered.isValid() && remembered.toString() == shown) {
         const QByteArray bytes = widget->property(kBytesProperty).toByteArray();
         return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+    if (qobject_cast<const QPlainTextEdit*>(widget) != nullptr) {
+        QString lines = shown;
+        lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        return CTextCodec::FromDisplay(lines);
     }
     return CTextCodec::FromDisplay(shown);
 }

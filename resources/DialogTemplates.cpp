@@ -3,6 +3,8 @@
 
 const DialogTemplate* FindDialogTemplate(int id) {
     switch (id) {
+        case IDD_ABOUTBOX:
+            return &DialogTemplate100();
         case IDD_GRIMLORE_DIALOG:
             return &DialogTemplate102();
         case IDD_CHOOSE_FILE_DIALOG:

@@ -3,5 +3,6 @@
 #include "app/DialogTemplate.h"
 
 // The dialog templates of the program, one source file each.
+const DialogTemplate& DialogTemplate100();
 const DialogTemplate& DialogTemplate102();
 const DialogTemplate& DialogTemplate148();

@@ -1,12 +1,14 @@
 #include "sheet/CStyledLabel.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QUrl>
+
+#include "about/GetVersionField.h"
+#include "about/VersionNumber.h"
+#include "app/CShellOpener.h"
 
 namespace {
 
@@ -128,12 +130,25 @@ void CStyledLabel::ApplyLook() {
     m_applying = false;
 }
 
-void CStyledLabel::OpenLink() const {
-    const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(m_text));
-    if (!url.isValid() || url.isRelative() || url.isLocalFile()) {
-        return;
+CStyledLabel& CStyledLabel::ShowVersionField(const char* field, const char* fileName,
+                                             const char* languageCodepage) {
+    std::string text;
+    if (GetVersionField(text, field, fileName, languageCodepage)) {
+        SetText(text);
     }
-    QDesktopServices::openUrl(url);
+    return *this;
+}
+
+CStyledLabel& CStyledLabel::ShowVersionNumber(unsigned char flags, const char* fileName,
+                                              const char* languageCodepage) {
+    if (const auto text = VersionNumberText(flags, fileName, languageCodepage)) {
+        SetText(*text);
+    }
+    return *this;
+}
+
+void CStyledLabel::OpenLink() const {
+    CShellOpener::Current().Open(m_text);  // what comes of it goes unnoticed
 }
 
 bool CStyledLabel::eventFilter(QObject* watched, QEvent* event) {

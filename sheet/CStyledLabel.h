@@ -10,10 +10,10 @@
 #include "sheet/CCreatureSheet.h"
 
 // A static text with its own text colour and font style (bold, italic, underline), and an
-// optional link mode: blue underlined text, a pointing-hand cursor, and a click opens the
-// label's own text with the desktop's URL opener. Attached to a label of a dialog template
-// through DDX_Control. Every operation returns the label, so calls can be chained; every
-// change repaints the label at once, and styles given one after another accumulate.
+// optional link mode: blue underlined text, a pointing-hand cursor, and a click hands the
+// label's own text, unchanged, to the URL opener (CShellOpener::Current()). Attached to a label of
+// a dialog template through DDX_Control. Every operation returns the label, so calls can be
+// chained; every change repaints the label at once, and styles given one after another accumulate.
 class CStyledLabel : public QObject, public CStatic {
     Q_OBJECT
 
@@ -32,6 +32,15 @@ class CStyledLabel : public QObject, public CStatic {
     CStyledLabel& SetHyperlink(bool link);
     // The cursor shown while the mouse is over the label; none shows the ordinary cursor.
     CStyledLabel& SetHoverCursor(std::optional<QCursor> cursor);
+    // Shows the text field `field` of the version information (see GetVersionField: none for
+    // the file is the running program, none for the language-codepage its first translation);
+    // keeps the label's text when the field is not found.
+    CStyledLabel& ShowVersionField(const char* field, const char* fileName = nullptr,
+                                   const char* languageCodepage = nullptr);
+    // Shows the version number that `flags` (VersionNumberFlag) ask for; keeps the label's
+    // text when the version field is not found.
+    CStyledLabel& ShowVersionNumber(unsigned char flags, const char* fileName = nullptr,
+                                    const char* languageCodepage = nullptr);
 
     const std::string& GetText() const { return m_text; }
     RgbColor GetTextColor() const { return m_textColor; }
@@ -48,8 +57,7 @@ class CStyledLabel : public QObject, public CStatic {
   private:
     // Puts colour, font and cursor on the widget and repaints it at once.
     void ApplyLook();
-    // Opens m_text as a URL; a text that is no absolute URL, or names a local file, opens
-    // nothing.
+    // Hands m_text to the URL opener.
     void OpenLink() const;
 
     RgbColor m_textColor;

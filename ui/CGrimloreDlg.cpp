@@ -7,8 +7,11 @@
 #include <optional>
 #include <string_view>
 
+#include "about/AboutLinks.h"
+#include "about/CAboutDlg.h"
 #include "app/CDataExchange.h"
 #include "app/CIconLoader.h"
+#include "app/CShellOpener.h"
 #include "app/CStringTable.h"
 #include "app/CTextCodec.h"
 #include "app/CWaitCursor.h"
@@ -305,11 +308,12 @@ void CGrimloreDlg::OnDownloadDataset() {
 }
 
 void CGrimloreDlg::OnAboutBox() {
-    // The About box comes with the version information.
+    CAboutDlg about(nullptr);
+    about.DoModal();
 }
 
 void CGrimloreDlg::OnHelpPage() {
-    // The program's web page opens together with the About box's links.
+    CShellOpener::Current().Open(MakerWebPageUrl());  // what comes of it goes unnoticed
 }
 
 void CGrimloreDlg::FillTypeList() {

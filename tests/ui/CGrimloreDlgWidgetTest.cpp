@@ -211,9 +211,20 @@ class CGrimloreDlgWidgetTest : public QObject {
         std::string text;
         menu->GetMenuString(16, text, MF_BYCOMMAND);
         QCOMPARE(text, std::string("&About Ambervale Monster Guide..."));
-        // The entry (and the system's low bits with it) reaches the About handler harmlessly.
+        // The entry (and the system's low bits with it) opens the About box modally.
+        int aboutBoxes = 0;
+        QTimer closer;
+        closer.setInterval(5);
+        connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* box = QApplication::activeModalWidget(); box != nullptr) {
+                ++aboutBoxes;
+                box->close();
+            }
+        });
+        closer.start();
         QVERIFY(menu->Choose(16));
         m_dlg->SendMessage(WM_SYSCOMMAND, 16 | 0x3, 0);
+        QCOMPARE(aboutBoxes, 2);
         QVERIFY(m_dlg->HasWindow());
     }
 

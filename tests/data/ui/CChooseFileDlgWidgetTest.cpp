@@ -8,6 +8,7 @@
 
 #include "data/ui/CChooseFileDlg.h"
 #include "platform/CMessageBoxService.h"
+#include "tests/app/RunModal.h"
 
 namespace {
 
@@ -23,25 +24,7 @@ class CChooseFileDlgWidgetTest : public QObject {
 
     // Runs the dialog modally and does `whileOpen` once it is up; gives DoModal's result.
     static int RunWith(CChooseFileDlg& dlg, const std::function<void()>& whileOpen) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            ran = true;
-            dlg.activateWindow();  // mnemonics work in the active window only
-            if (!dlg.isVisible() || !QTest::qWaitForWindowActive(&dlg)) {
-                dlg.reject();
-                return;
-            }
-            whileOpen();
-            if (dlg.isVisible()) {  // the action did not end the dialog: fail, not hang
-                QTest::qFail("the dialog is still open", __FILE__, __LINE__);
-                dlg.EndDialog(-99);
-            }
-        });
-        const int result = dlg.DoModal();
-        if (!ran) {
-            QTest::qFail("the dialog never ran", __FILE__, __LINE__);
-        }
-        return result;
+        return RunModal(dlg, whileOpen);
     }
 
     static QAbstractButton* Button(CChooseFileDlg& dlg, int id) {

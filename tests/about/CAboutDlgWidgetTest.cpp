@@ -1,0 +1,175 @@
+// The About box on the offscreen platform. This program carries the program's version
+// information, so the box reads it from its own executable as the program does.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <functional>
+#include <string>
+
+#include "about/CAboutDlg.h"
+#include "app/CTextCodec.h"
+#include "platform/CMessageBoxService.h"
+#include "tests/app/CRecordingShellOpener.h"
+#include "tests/app/RunModal.h"
+
+namespace {
+
+const std::string kWebPage = "http://" GRIMLORE_MAKER_HOST "/grimlore";
+const std::string kMail = "mailto:" GRIMLORE_MAKER_EMAIL;
+const std::string kPartner = "http://" GRIMLORE_PARTNER_SITE_HOST;
+
+QString Shown(QWidget* widget) {
+    auto* label = qobject_cast<QLabel*>(widget);
+    return label != nullptr ? label->text() : QStringLiteral("<no label>");
+}
+
+}  // namespace
+
+class CAboutDlgWidgetTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void opensWithItsTextsAndIcons() {
+        CAboutDlg dlg;
+        QVERIFY(dlg.m_licensingText.empty());
+        RunModal(
+            dlg,
+            [&] {
+                QCOMPARE(dlg.windowTitle(), QStringLiteral("About Ambervale Monster Guide"));
+                QCOMPARE(Shown(dlg.GetDlgItem(1068)), QStringLiteral("Ambervale Monster Guide"));
+                QCOMPARE(Shown(dlg.GetDlgItem(1069)), QStringLiteral("Version 2.2"));
+                const QString copyright = Shown(dlg.GetDlgItem(1067));
+                QVERIFY2(copyright.contains(u"2001") && copyright.contains(u"Tallowick"),
+                         qPrintable(copyright));
+                QCOMPARE(Shown(dlg.GetDlgItem(1071)), QString::fromStdString(kWebPage));
+                QCOMPARE(Shown(dlg.GetDlgItem(1070)), QString::fromStdString(kMail));
+                QCOMPARE(Shown(dlg.GetDlgItem(1072)), QString::fromStdString(kPartner));
+                QCOMPARE(dlg.m_versionLabel.GetText(), std::string("Version 2.2"));
+
+                QStringList fixed;
+                int icons = 0;
+                for (QLabel* label : dlg.findChildren<QLabel*>()) {
+                    if (label->objectName().isEmpty() && !label->text().isEmpty()) {
+                        fixed << label->text();
+                    }
+                    if (!label->pixmap().isNull()) {
+                        ++icons;
+                    }
+                }
+                fixed.sort();
+                QCOMPARE(fixed, (QStringList{"A Tallowick Production",
+                                             "In association with Thornwick", "Licensing:"}));
+                QCOMPARE(icons, 3);  // the program's, the maker's and the partner's
+
+                auto* ok = qobject_cast<QAbstractButton*>(dlg.GetDlgItem(IDOK));
+                QVERIFY(ok != nullptr);
+                QCOMPARE(ok->text(), QStringLiteral("OK"));
+                QCOMPARE(dlg.focusWidget(), ok);
+            },
+            false);
+    }
+
+    // The licensing text: read-only, lines separated by "\r\n", of the length the box is
+    // made for.
+    void showsTheLicensingText() {
+        CAboutDlg dlg;
+        RunModal(
+            dlg,
+            [&] {
+                auto* box = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(1012));
+                QVERIFY(box != nullptr);
+                QVERIFY(box->isReadOnly());
+                QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+                const std::string text = dlg.GetDlgItemText(1012);
+                QCOMPARE(text, dlg.m_licensingText);
+                QVERIFY2(text.size() > 3800 && text.size() < 4500,
+                         qPrintable(QString::number(text.size())));
+                size_t lines = 1;
+                for (size_t i = 0; i < text.size(); ++i) {
+                    if (text[i] == '\n') {
+                        QVERIFY2(i > 0 && text[i - 1] == '\r', "a line feed without its return");
+                        ++lines;
+                    } else if (text[i] == '\r') {
+                        QVERIFY(i + 1 < text.size() && text[i + 1] == '\n');
+                    }
+                }
+                QVERIFY2(lines >= 75 && lines <= 95, qPrintable(QString::number(lines)));
+                QCOMPARE(box->toPlainText().count(u'\n'), qsizetype(lines - 1));
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_A);  // typing changes nothing
+                QCOMPARE(dlg.GetDlgItemText(1012), text);
+            },
+            false);
+    }
+
+    // Each link hands exactly its text to the URL opener, and the box stays open.
+    void linksOpenTheirOwnText_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("maker's web page") << 1071 << QString::fromStdString(kWebPage);
+        QTest::newRow("e-mail") << 1070 << QString::fromStdString(kMail);
+        QTest::newRow("partner web site") << 1072 << QString::fromStdString(kPartner);
+    }
+
+    void linksOpenTheirOwnText() {
+        QFETCH(int, id);
+        QFETCH(QString, target);
+        CRecordingShellOpener opener;
+        CAboutDlg dlg;
+        RunModal(
+            dlg,
+            [&] {
+                auto* link = qobject_cast<QLabel*>(dlg.GetDlgItem(id));
+                QVERIFY(link != nullptr);
+                QVERIFY(link->font().underline());
+                QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+                QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+                QTest::mouseClick(link, Qt::LeftButton);
+                QCOMPARE(opener.m_opened, std::vector<std::string>{target.toStdString()});
+                QVERIFY(dlg.isVisible());
+                // The fixed labels and the version labels open nothing.
+                QTest::mouseClick(dlg.GetDlgItem(1068), Qt::LeftButton);
+                QTest::mouseClick(dlg.GetDlgItem(1067), Qt::LeftButton);
+                QCOMPARE(opener.m_opened.size(), size_t{1});
+            },
+            false);
+    }
+
+    void everyWayOutClosesTheBox_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << "ok" << IDOK;
+        QTest::newRow("Enter") << "enter" << IDOK;
+        QTest::newRow("Enter in the licensing text") << "enter in text" << IDOK;
+        QTest::newRow("Esc") << "escape" << IDCANCEL;
+        QTest::newRow("close box") << "close" << IDCANCEL;
+    }
+
+    void everyWayOutClosesTheBox() {
+        QFETCH(QString, how);
+        QFETCH(int, result);
+        CAboutDlg dlg;
+        QCOMPARE(RunModal(dlg,
+                          [&] {
+                              if (how == "ok") {
+                                  QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+                              } else if (how == "enter") {
+                                  QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
+                              } else if (how == "enter in text") {
+                                  dlg.GetDlgItem(1012)->setFocus();
+                                  QTest::keyClick(dlg.GetDlgItem(1012), Qt::Key_Return);
+                              } else if (how == "escape") {
+                                  QTest::keyClick(&dlg, Qt::Key_Escape);
+                              } else {
+                                  dlg.close();
+                              }
+                          }),
+                 result);
+    }
+};
+
+QTEST_MAIN(CAboutDlgWidgetTest)
+#include "CAboutDlgWidgetTest.moc"
