@@ -62,6 +62,13 @@ const std::string* CDataset::DataFilePath(int fileNumber) const {
     }
 }
 
+void CDataset::CloseDownloadFile() {
+    if (m_downloadFile != nullptr) {
+        std::fclose(m_downloadFile);
+        m_downloadFile = nullptr;
+    }
+}
+
 void CDataset::InstallDownload(ReloadCallback callback, void* context) {
     if (!m_downloadReady) {
         return;
@@ -229,7 +236,7 @@ int32_t CDataset::DownloadTarget(std::string_view type) {
     return static_cast<int32_t>(value);
 }
 
-void CDataset::DownloadSource(int source, DownloadProgressCallback callback, void* context,
+void CDataset::DownloadSource(int source, DownloadProgress callback, void* context,
                               CStopRequest* stop) {
     const auto url = m_sources.find(CDownloadSourceList::SourceKey("url", source));
     const auto type = m_sources.find(CDownloadSourceList::SourceKey("type", source));
@@ -284,10 +291,7 @@ void CDataset::DownloadSource(int source, DownloadProgressCallback callback, voi
         }
     } catch (const CInternetException&) {
         response->Close();
-        if (m_downloadFile != nullptr) {
-            std::fclose(m_downloadFile);
-            m_downloadFile = nullptr;
-        }
+        CloseDownloadFile();
     }
     response.reset();
     session.Close();

@@ -47,11 +47,12 @@ class CDataset : public CCreatureSheet {
     // only when the whole body of a successful response has been written; a failure or `stop`
     // leaves whatever was written and the flag clear. Nothing is written when the source lacks
     // its "url" or "type" entry or the server gives no successful response.
-    void DownloadSource(int source, DownloadProgressCallback callback, void* context,
-                        CStopRequest* stop);
+    void DownloadSource(int source, DownloadProgress callback, void* context, CStopRequest* stop);
     // The file number of a source's "type" text, read as atoi reads it (leading white space,
     // a sign, digits; 0 without digits), limited to the range of the result.
     static int32_t DownloadTarget(std::string_view type);
+    // Closes m_downloadFile if a transfer left it open.
+    void CloseDownloadFile();
     void InstallDownload(ReloadCallback callback, void* context);
     void RestoreBackup(int fileNumber, ReloadCallback callback, void* context, RestoreKind kind);
 
