@@ -366,23 +366,28 @@ void CGrimloreDlg::HandOverProgress(uint32_t bytes, uint32_t total, bool announc
 }
 
 LRESULT CGrimloreDlg::OnDownloadProgress(WPARAM, LPARAM) {
-    m_downloadProgress.Show([this](const CProgressHandOff::Report& report) {
+    const bool more = m_downloadProgress.Show([this](const CProgressHandOff::Report& report) {
         ShowDownloadProgress(report.bytes, report.total, report.announced);
     });
+    if (more) {
+        PostMessage(WM_DOWNLOAD_PROGRESS);
+    }
     return 0;
 }
 
 void CGrimloreDlg::ShowDownloadProgress(uint32_t bytes, uint32_t total, bool announced) {
     const int percent = CDownloadProgressText::Percent(bytes, total);
     m_downloadDlg.m_progressBar.SetPos(percent);
-    // Most reports change one text, or none: only a changed label is drawn again.
+    // The labels are drawn at the window's next paint rather than at every report: a fast
+    // transfer costs one paint per frame, not one per line. Most reports change one text, or
+    // none.
     const std::string percentText = CDownloadProgressText::PercentText(percent);
-    if (m_downloadDlg.m_percentLabel.GetText() != percentText) {
-        m_downloadDlg.m_percentLabel.SetText(percentText);
+    if (m_downloadDlg.m_percentLabel.GetWindowText() != percentText) {
+        m_downloadDlg.m_percentLabel.SetWindowText(percentText);
     }
     const std::string byteText = CDownloadProgressText::ByteText(bytes, total, announced);
-    if (m_downloadDlg.m_byteLabel.GetText() != byteText) {
-        m_downloadDlg.m_byteLabel.SetText(byteText);
+    if (m_downloadDlg.m_byteLabel.GetWindowText() != byteText) {
+        m_downloadDlg.m_byteLabel.SetWindowText(byteText);
     }
 }
 
