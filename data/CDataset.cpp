@@ -1,6 +1,7 @@
 #include "data/CDataset.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <new>
@@ -215,25 +216,10 @@ std::string ProgramName() {
 }  // namespace
 
 int32_t CDataset::DownloadTarget(std::string_view type) {
-    size_t i = 0;
-    const auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    };
-    while (i < type.size() && blank(type[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < type.size() && (type[i] == '+' || type[i] == '-')) {
-        negative = type[i] == '-';
-        ++i;
-    }
-    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    int64_t value = 0;
-    for (; i < type.size() && type[i] >= '0' && type[i] <= '9'; ++i) {
-        value = std::min<int64_t>(value * 10 + (type[i] - '0'), kLimit);
-    }
-    value = negative ? -value : std::min<int64_t>(value, kLimit - 1);
-    return static_cast<int32_t>(value);
+    const std::string text(type);
+    const long value = std::strtol(text.c_str(), nullptr, 10);  // saturates on overflow
+    return static_cast<int32_t>(std::clamp<long>(value, std::numeric_limits<int32_t>::min(),
+                                                 std::numeric_limits<int32_t>::max()));
 }
 
 void CDataset::DownloadSource(int source, DownloadProgress callback, void* context,

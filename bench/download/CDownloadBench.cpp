@@ -189,6 +189,30 @@ void SetLineCounters(benchmark::State& state, double seconds) {
     state.counters["MB"] = lines * static_cast<double>(kLine.size()) / 1e6;
 }
 
+// The seconds `run` takes over the benchmark's iterations; -1 when a run fails.
+template <class Run>
+double TimeRuns(benchmark::State& state, Run run) {
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        if (!run()) {
+            return -1;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    return seconds;
+}
+
+// Bodies of 10,000, 100,000 and 1,000,000 lines, three runs each.
+void BodySizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(10000)
+        ->Arg(100000)
+        ->Arg(1000000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+}
+
 void BM_DownloadThroughTheWindow(benchmark::State& state) {
     if (g_window == nullptr || g_window->Window() == nullptr) {
         state.SkipWithError("the main window could not be opened");
@@ -197,47 +221,30 @@ void BM_DownloadThroughTheWindow(benchmark::State& state) {
     const int64_t lines = state.range(0);
     ResetPeakMemory();
     const double start = PeakMemoryMiB();
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
+    const double seconds = TimeRuns(state, [lines]() {
         g_window->Start(SourceOf(lines));
         g_window->WaitForClosed();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    }
+        return true;
+    });
     SetLineCounters(state, seconds);
     state.counters["peak_MiB"] = PeakMemoryMiB();
     state.counters["start_MiB"] = start;
 }
-BENCHMARK(BM_DownloadThroughTheWindow)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_DownloadThroughTheWindow)->Apply(BodySizes);
 
 // The same body fetched by the curl program into /dev/null: the transfer alone.
 void BM_CurlProgram(benchmark::State& state) {
     const std::string command =
         "curl -s -o /dev/null " + g_server->Url("/lines/" + std::to_string(state.range(0)));
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("curl failed");
-            return;
-        }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double seconds =
+        TimeRuns(state, [&command]() { return std::system(command.c_str()) == 0; });
+    if (seconds < 0) {
+        state.SkipWithError("curl failed");
+        return;
     }
     SetLineCounters(state, seconds);
 }
-BENCHMARK(BM_CurlProgram)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_CurlProgram)->Apply(BodySizes);
 
 // From "&Cancel" during a read that waits on a silent server to the dialog closed.
 void BM_CancelDuringASilentRead(benchmark::State& state) {

@@ -19,6 +19,7 @@
 #include "platform/CInternetSession.h"
 #include "platform/CMessageBoxService.h"
 #include "platform/CStopRequest.h"
+#include "tests/download/CRecordedMessageBox.h"
 #include "tests/download/CTestHttpServer.h"
 #include "tests/platform/CRegistryTestFolder.h"
 
@@ -36,16 +37,6 @@ const char kBody[] = "a\nbb\nccc\n";
 // The data folder's files whose bytes a failed download must leave as they are.
 const char* const kKeptFiles[] = {"fauna.csv", "monsters.csv", "fauna.csv.last",
                                   "monsters.csv.last"};
-
-// Answers every message box with No and keeps what was shown.
-class CNoMessageBox : public IMessageBoxHandler {
-  public:
-    int Show(const std::string& text, unsigned) override {
-        m_shown.push_back(text);
-        return IDNO;
-    }
-    std::vector<std::string> m_shown;
-};
 
 void Record(void* context, uint32_t bytes, uint32_t total, bool announced) {
     static_cast<std::vector<Report>*>(context)->emplace_back(bytes, total, announced);
@@ -126,7 +117,7 @@ class CDatasetDownloadTest : public ::testing::Test {
     CRegistryTestFolder m_registry;
     CTemporaryFolder m_data;
     CTestHttpServer m_server;
-    CNoMessageBox m_box;
+    CRecordedMessageBox m_box;  // No to every question
     IMessageBoxHandler* m_previousBox = nullptr;
     std::unique_ptr<CDataset> m_dataset;
     CStopRequest m_stop;

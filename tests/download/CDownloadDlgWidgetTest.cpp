@@ -16,6 +16,7 @@
 #include "platform/CCurlLibrary.h"
 #include "platform/CMessageBoxService.h"
 #include "platform/CWinThread.h"
+#include "tests/download/CRecordedMessageBox.h"
 #include "tests/download/CTestHttpServer.h"
 #include "tests/ui/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
@@ -23,16 +24,8 @@
 namespace {
 
 const QString kFixture = QStringLiteral(GRIMLORE_TEST_DATA_DIR "/window-small/");
+constexpr size_t kStalledLength = 4096;
 const std::string kNewFauna = "faunaid,type,name\n21,Cinderwing,Ash Cinderwing\n";
-
-class CRecordedMessageBox : public IMessageBoxHandler {
-  public:
-    int Show(const std::string& text, unsigned) override {
-        m_texts.push_back(text);
-        return IDOK;
-    }
-    std::vector<std::string> m_texts;
-};
 
 struct Source {
     const char* name;  // null: no "name" entry
@@ -137,6 +130,17 @@ class CDownloadDlgWidgetTest : public QObject {
         QVERIFY(m_dlg->IsWindowEnabled());
         QVERIFY(m_dlg->m_pDownloadThread == nullptr);
     }
+    // A transfer from a server that sends `start` of an announced 4096 bytes, then nothing:
+    // once `start` is shown, the worker waits for data that does not come.
+    void StartStalledTransfer(const std::string& start) {
+        m_server->ServeStalled("/stalled.csv", start, kStalledLength);
+        OpenWindow({{"Slow Mirror", m_server->Url("/stalled.csv"), "1"}});
+        OpenDialog();
+        Click(IDC_DOWNLOAD);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Text(Item(IDC_BYTE_COUNT)),
+            QStringLiteral("%1 of %2 bytes").arg(start.size()).arg(kStalledLength), 10000);
+    }
     void VerifyDataUnchanged() {
         for (const char* name :
              {"fauna.csv", "monsters.csv", "fauna.csv.last", "monsters.csv.last"}) {
@@ -152,7 +156,7 @@ class CDownloadDlgWidgetTest : public QObject {
     }
     void cleanupTestCase() { CMessageBoxService::SetHandler(nullptr); }
     void init() {
-        m_messages.m_texts.clear();
+        m_messages.m_shown.clear();
         m_server = std::make_unique<CTestHttpServer>();
         QVERIFY(m_server->IsListening());
     }
@@ -236,16 +240,11 @@ class CDownloadDlgWidgetTest : public QObject {
         QCOMPARE(FileBytes(DataPath("fauna.csv.last")), FileBytes(kFixture + "fauna.csv"));
         QCOMPARE(FileBytes(DataPath("monsters.csv")), FileBytes(kFixture + "monsters.csv"));
         QVERIFY(!QFile::exists(DataPath("download.dat")));
-        QVERIFY(m_messages.m_texts.empty());
+        QVERIFY(m_messages.m_shown.empty());
     }
 
     void cancelDuringAStalledReadClosesPromptly() {
-        m_server->ServeStalled("/stalled.csv", "faunaid,type,name\n21,Cinderwing,Ash\n", 4096);
-        OpenWindow({{"Slow Mirror", m_server->Url("/stalled.csv"), "1"}});
-        OpenDialog();
-        Click(IDC_DOWNLOAD);
-        QTRY_COMPARE_WITH_TIMEOUT(Text(Item(IDC_BYTE_COUNT)), QStringLiteral("36 of 4096 bytes"),
-                                  10000);
+        StartStalledTransfer("faunaid,type,name\n21,Cinderwing,Ash\n");
         QTest::qWait(50);  // the worker now waits for data that does not come
         QElapsedTimer timer;
         timer.start();
@@ -257,17 +256,12 @@ class CDownloadDlgWidgetTest : public QObject {
         VerifyDataUnchanged();
         QCOMPARE(FileBytes(DataPath("download.dat")),
                  QByteArray("faunaid,type,name\n21,Cinderwing,Ash\n"));
-        QVERIFY(m_messages.m_texts.empty());
+        QVERIFY(m_messages.m_shown.empty());
     }
 
     // Esc during a transfer only hides the window; the end of the transfer closes it.
     void escapeDuringATransferHidesOnly() {
-        m_server->ServeStalled("/stalled.csv", "a\n", 4096);
-        OpenWindow({{"Slow Mirror", m_server->Url("/stalled.csv"), "1"}});
-        OpenDialog();
-        Click(IDC_DOWNLOAD);
-        QTRY_COMPARE_WITH_TIMEOUT(Text(Item(IDC_BYTE_COUNT)), QStringLiteral("2 of 4096 bytes"),
-                                  10000);
+        StartStalledTransfer("a\n");
         QTest::keyClick(&Dialog(), Qt::Key_Escape);
         QVERIFY(!Dialog().isVisible());
         QVERIFY(Dialog().HasWindow());
