@@ -409,6 +409,7 @@ void CGrimloreDlg::OnTimer(UINT_PTR nIDEvent) {
     m_dataset.CloseDownloadFile();
     EnableWindow(true);
     m_downloadDlg.DestroyWindow();
+    activateWindow();  // the install step's messages show over this window
     UpdateData(FALSE);
     CWaitCursor wait;
     m_dataset.InstallDownload(&RefreshAfterReload, ReloadContext());
