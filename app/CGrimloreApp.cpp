@@ -1,62 +1,17 @@
 #include "app/CGrimloreApp.h"
 
-#include <curl/curl.h>
-#include <dlfcn.h>
-
 #include <QAccessible>
-#include <future>
 #include <string>
 
 #include "app/CStringTable.h"
 #include "app/CSwitchCommandLineInfo.h"
+#include "platform/CCurlLibrary.h"
 #include "platform/CMessageBoxService.h"
 #include "resources/Resource.h"
 #include "ui/CGrimloreDlg.h"
 
-namespace {
-
-// libcurl is loaded by the program when it starts networking rather than by the loader before
-// main: the library pulls in two dozen others (TLS, Kerberos, LDAP, ...), whose loading is a
-// large part of the time to the first window. Its ABI name has been the same since 2006.
-constexpr const char* kCurlLibrary = "libcurl.so.4";
-
-struct CurlEntryPoints {
-    decltype(&curl_global_init) init = nullptr;
-    decltype(&curl_global_cleanup) cleanup = nullptr;
-};
-
-// The library stays loaded to the end of the process.
-CurlEntryPoints LoadCurl() {
-    CurlEntryPoints curl;
-    if (void* library = dlopen(kCurlLibrary, RTLD_LAZY | RTLD_LOCAL)) {
-        curl.init =
-            reinterpret_cast<decltype(&curl_global_init)>(dlsym(library, "curl_global_init"));
-        curl.cleanup =
-            reinterpret_cast<decltype(&curl_global_cleanup)>(dlsym(library, "curl_global_cleanup"));
-    }
-    return curl;
-}
-
-// Set by InitInstance when the real networking start follows; InitCurl takes its result.
-std::future<CurlEntryPoints> g_loadingCurl;
-CurlEntryPoints g_curl;
-
-bool InitCurl() {
-    g_curl = g_loadingCurl.valid() ? g_loadingCurl.get() : LoadCurl();
-    return g_curl.init != nullptr && g_curl.cleanup != nullptr &&
-           g_curl.init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-}
-
-void CleanupCurl() {
-    if (g_curl.cleanup != nullptr) {
-        g_curl.cleanup();
-    }
-}
-
-}  // namespace
-
-bool (*CGrimloreApp::s_pfnInitNetworking)() = &InitCurl;
-void (*CGrimloreApp::s_pfnCleanupNetworking)() = &CleanupCurl;
+bool (*CGrimloreApp::s_pfnInitNetworking)() = &CCurlLibrary::Startup;
+void (*CGrimloreApp::s_pfnCleanupNetworking)() = &CCurlLibrary::Cleanup;
 
 CGrimloreApp::CGrimloreApp() = default;
 
@@ -73,8 +28,8 @@ bool CGrimloreApp::InitInstance() {
     // The networking library loads on a worker while this thread starts the accessibility
     // bridge, which the first control would start anyway and which may have to wait for a
     // session bus to be launched. Nothing is shown before networking has started.
-    if (s_pfnInitNetworking == &InitCurl && !g_loadingCurl.valid()) {
-        g_loadingCurl = std::async(std::launch::async, &LoadCurl);
+    if (s_pfnInitNetworking == &CCurlLibrary::Startup) {
+        CCurlLibrary::BeginLoading();
     }
     QAccessible::isActive();
 

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "app/CDialog.h"
 #include "app/CTextCodec.h"
+#include "app/CWinApp.h"
 
 QString CQtMessageBoxHandler::ProgramTitle() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -12,7 +14,14 @@ QString CQtMessageBoxHandler::ProgramTitle() {
 
 int CQtMessageBoxHandler::Show(const std::string& text, unsigned type) {
     const bool yesNo = (type & 0xF) == MB_YESNO;
-    QMessageBox box(QApplication::activeWindow());
+    // Over the active window; while none is active yet (a dialog has just closed), over the
+    // main window.
+    QWidget* parent = QApplication::activeWindow();
+    if (parent == nullptr && AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd != nullptr &&
+        AfxGetApp()->m_pMainWnd->isVisible()) {
+        parent = AfxGetApp()->m_pMainWnd;
+    }
+    QMessageBox box(parent);
     box.setWindowTitle(ProgramTitle());
     box.setTextFormat(Qt::PlainText);
     box.setText(CTextCodec::ToDisplay(text));

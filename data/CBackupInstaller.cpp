@@ -74,7 +74,8 @@ bool CBackupInstaller::Install(const std::string& dataFile, const std::string& d
     const std::string backup = dataFile + ".last";
 
     files.Remove(backup);  // usually there is none yet
-    if (!files.Rename(dataFile, backup)) {
+    const bool backedUp = files.Rename(dataFile, backup);
+    if (!backedUp) {
         const std::string warning =
             FillIn(kBackupWarning, {dataFile, backup, backup, backup, downloadPath, downloadPath});
         if (AfxMessageBox(warning, MB_YESNO) != IDYES) {
@@ -85,6 +86,10 @@ bool CBackupInstaller::Install(const std::string& dataFile, const std::string& d
     // replaces the data file in one step, so the old data are given up only for the new ones:
     // a download that cannot be moved leaves the data file as it was.
     if (!files.Replace(downloadPath, dataFile)) {
+        // The data file keeps its data, as the message says: the backup goes back in place.
+        if (backedUp) {
+            files.Rename(backup, dataFile);
+        }
         AfxMessageBox(
             FillIn(kInstallFailure, {downloadPath, dataFile, dataFile, downloadPath, downloadPath}),
             MB_OK);

@@ -1,10 +1,19 @@
 #include "data/CDataset.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <memory>
 #include <new>
 
 #include "data/CDataFolderSetting.h"
 #include "data/CFaunaCsvReader.h"
 #include "data/CMonstersCsvReader.h"
+#include "platform/CHttpFile.h"
+#include "platform/CInternetException.h"
+#include "platform/CInternetSession.h"
+#include "platform/CModuleFileName.h"
+#include "platform/CStopRequest.h"
 #include "platform/CTextFileReader.h"
 
 CDataset::CDataset(const char* modulePath) {
@@ -51,6 +60,13 @@ const std::string* CDataset::DataFilePath(int fileNumber) const {
             return &m_faunaPath;
         default:
             return nullptr;
+    }
+}
+
+void CDataset::CloseDownloadFile() {
+    if (m_downloadFile != nullptr) {
+        std::fclose(m_downloadFile);
+        m_downloadFile = nullptr;
     }
 }
 
@@ -183,4 +199,86 @@ const CreatureRecord* CDataset::FindMonster(std::string_view faunaId) const {
 const CDataset::RecordList* CDataset::RecordsOfType(std::string_view type) const {
     auto it = m_typeIndex.find(UpperCaseKey(type));
     return it == m_typeIndex.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+// The user agent of downloads: the program's name, the base name of its file.
+std::string ProgramName() {
+    const std::optional<std::string> path = CModuleFileName::Get();
+    if (!path.has_value() || path->empty()) {
+        return "grimlore";
+    }
+    const size_t slash = path->rfind('/');
+    return slash == std::string::npos ? *path : path->substr(slash + 1);
+}
+
+}  // namespace
+
+int32_t CDataset::DownloadTarget(std::string_view type) {
+    const std::string text(type);
+    const long value = std::strtol(text.c_str(), nullptr, 10);  // saturates on overflow
+    return static_cast<int32_t>(std::clamp<long>(value, std::numeric_limits<int32_t>::min(),
+                                                 std::numeric_limits<int32_t>::max()));
+}
+
+void CDataset::DownloadSource(int source, DownloadProgress callback, void* context,
+                              CStopRequest* stop) {
+    const auto url = m_sources.find(CDownloadSourceList::SourceKey("url", source));
+    const auto type = m_sources.find(CDownloadSourceList::SourceKey("type", source));
+    if (url == m_sources.end() || type == m_sources.end()) {
+        return;
+    }
+    const auto report = [&](uint32_t bytes, uint32_t total, bool announced) {
+        if (callback != nullptr) {
+            callback(context, bytes, total, announced);
+        }
+    };
+    CInternetSession session(ProgramName(), stop);
+    std::unique_ptr<CHttpFile> response = session.OpenURL(url->second);
+    if (response == nullptr) {
+        session.Close();
+        return;
+    }
+    try {
+        m_downloadFile = std::fopen(m_downloadPath.c_str(), "w");
+        if (m_downloadFile == nullptr) {
+            throw CInternetException("the download file cannot be created");
+        }
+        uint32_t total = 0;
+        const bool announced = response->QueryContentLength(total);
+        if (!announced) {
+            total = 0;
+        }
+        uint32_t bytes = 0;
+        std::string line;
+        for (bool end = false; !end;) {
+            if (stop != nullptr && stop->IsRequested()) {
+                throw CInternetException("stopped");
+            }
+            report(bytes, total, announced);
+            end = !response->ReadString(line);
+            if (!line.empty()) {
+                line.push_back('\n');
+                if (std::fwrite(line.data(), 1, line.size(), m_downloadFile) != line.size()) {
+                    throw CInternetException("the download file cannot be written");
+                }
+                bytes += static_cast<uint32_t>(line.size());
+                report(bytes, total, announced);
+            }
+        }
+        response->Close();
+        // What is still buffered must reach the file too: a failed close is a failed write.
+        const bool written = std::fclose(m_downloadFile) == 0;
+        m_downloadFile = nullptr;
+        if (written) {
+            m_downloadTarget = DownloadTarget(type->second);
+            m_downloadReady = true;
+        }
+    } catch (const CInternetException&) {
+        response->Close();
+        CloseDownloadFile();
+    }
+    response.reset();
+    session.Close();
 }

@@ -10,8 +10,11 @@
 #include "data/CBackupInstaller.h"
 #include "data/CDownloadSourceList.h"
 #include "data/CRecordTable.h"
+#include "data/DownloadProgress.h"
 #include "data/ReloadCallback.h"
 #include "sheet/CCreatureSheet.h"
+
+class CStopRequest;
 
 // Everything the program knows about creatures: the records of fauna.csv and monsters.csv,
 // their indexes, the file locations, the download sources, the state of a finished download
@@ -39,6 +42,17 @@ class CDataset : public CCreatureSheet {
     // Rebuilds the type index from the fauna records (part of Load; public for measurements).
     void BuildTypeIndex();
 
+    // Fetches source `source` line by line into m_downloadPath, reporting progress before
+    // every read and after every line written; on the download worker. Sets m_downloadReady
+    // only when the whole body of a successful response has been written; a failure or `stop`
+    // leaves whatever was written and the flag clear. Nothing is written when the source lacks
+    // its "url" or "type" entry or the server gives no successful response.
+    void DownloadSource(int source, DownloadProgress callback, void* context, CStopRequest* stop);
+    // The file number of a source's "type" text, read as atoi reads it (leading white space,
+    // a sign, digits; 0 without digits), limited to the range of the result.
+    static int32_t DownloadTarget(std::string_view type);
+    // Closes m_downloadFile if a transfer left it open.
+    void CloseDownloadFile();
     void InstallDownload(ReloadCallback callback, void* context);
     void RestoreBackup(int fileNumber, ReloadCallback callback, void* context, RestoreKind kind);
 

@@ -53,6 +53,16 @@ std::set<int32_t> SourceNumbers(const Names& names, int32_t count) {
     return numbers;
 }
 
+// The source numbers below `count` that have an entry in `sources`, in order.
+std::set<int32_t> PresentSourceNumbers(const SourceMap& sources, int32_t count) {
+    std::vector<std::string_view> keys;
+    keys.reserve(sources.size());
+    for (const auto& entry : sources) {
+        keys.push_back(entry.first);
+    }
+    return SourceNumbers(keys, count);
+}
+
 }  // namespace
 
 std::string CDownloadSourceList::SourceKey(const char* field, int32_t number) {
@@ -97,11 +107,7 @@ void CDownloadSourceList::Save(int32_t count, const SourceMap& sources) {
         return;
     }
     download.SetDword("Count", static_cast<DWORD>(count));
-    std::vector<std::string_view> keys;
-    for (const auto& entry : sources) {
-        keys.push_back(entry.first);
-    }
-    for (int32_t number : SourceNumbers(keys, count)) {
+    for (int32_t number : PresentSourceNumbers(sources, count)) {
         for (const char* field : kFields) {
             auto it = sources.find(SourceKey(field, number));
             if (it != sources.end()) {
@@ -109,6 +115,16 @@ void CDownloadSourceList::Save(int32_t count, const SourceMap& sources) {
             }
         }
     }
+}
+
+std::vector<int32_t> CDownloadSourceList::NamedSources(int32_t count, const SourceMap& sources) {
+    std::vector<int32_t> named;
+    for (int32_t number : PresentSourceNumbers(sources, count)) {
+        if (sources.contains(SourceKey("name", number))) {
+            named.push_back(number);
+        }
+    }
+    return named;
 }
 
 void CDownloadSourceList::AddBuiltInSources(SourceMap& sources) {

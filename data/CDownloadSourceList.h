@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 using SourceMap = std::unordered_map<std::string, std::string>;
 
@@ -22,6 +23,10 @@ class CDownloadSourceList {
     static void Save(int32_t count, const SourceMap& sources);
     // The built-in sources, numbered 0 and 1.
     static void AddBuiltInSources(SourceMap& sources);
+
+    // The numbers below `count` of the sources that have a "name" entry, in ascending order:
+    // the sources a user can choose. Costs the size of `sources`, whatever `count` is.
+    static std::vector<int32_t> NamedSources(int32_t count, const SourceMap& sources);
 
     // The key of a field ("url", "name" or "type") of source `number`: "url3".
     static std::string SourceKey(const char* field, int32_t number);

@@ -7,6 +7,8 @@ const DialogTemplate* FindDialogTemplate(int id) {
             return &DialogTemplate100();
         case IDD_GRIMLORE_DIALOG:
             return &DialogTemplate102();
+        case IDD_DOWNLOAD_DIALOG:
+            return &DialogTemplate138();
         case IDD_CHOOSE_FILE_DIALOG:
             return &DialogTemplate148();
         default:

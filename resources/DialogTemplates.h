@@ -5,4 +5,5 @@
 // The dialog templates of the program, one source file each.
 const DialogTemplate& DialogTemplate100();
 const DialogTemplate& DialogTemplate102();
+const DialogTemplate& DialogTemplate138();
 const DialogTemplate& DialogTemplate148();

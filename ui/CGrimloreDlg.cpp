@@ -16,6 +16,7 @@
 #include "app/CTextCodec.h"
 #include "app/CWaitCursor.h"
 #include "data/CreatureRecord.h"
+#include "download/CDownloadProgressText.h"
 #include "report/CopyTextToClipboard.h"
 #include "report/PrintText.h"
 #include "report/ReportLayout.h"
@@ -86,6 +87,8 @@ IMPLEMENT_DYNAMIC(CGrimloreDlg, CDialog)
 BEGIN_MESSAGE_MAP(CGrimloreDlg, CDialog)
 ON_WM_SYSCOMMAND()
 ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_MESSAGE(CGrimloreDlg::WM_DOWNLOAD_PROGRESS, &CGrimloreDlg::OnDownloadProgress)
 ON_CBN_SELCHANGE(kNameBox, &CGrimloreDlg::OnSelchangeName)
 ON_CBN_SELCHANGE(kTypeBox, &CGrimloreDlg::OnSelchangeType)
 ON_COMMAND(ID_DISPLAY_WEB_PAGE, &CGrimloreDlg::OnDisplayWebPage)
@@ -118,7 +121,14 @@ CGrimloreDlg::CGrimloreDlg(BOOL debug, CWnd* parent)
     m_bReuseBrowserWindow = FALSE;
 }
 
-CGrimloreDlg::~CGrimloreDlg() = default;
+CGrimloreDlg::~CGrimloreDlg() {
+    // A transfer still running when the window goes is stopped and waited for: it uses the
+    // dataset and the hand-off, which go with the window.
+    if (m_pDownloadThread != nullptr) {
+        CancelDownload();
+        m_pDownloadThread.reset();
+    }
+}
 
 void CGrimloreDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -225,6 +235,8 @@ void CGrimloreDlg::PlaceToolBar() {
 void CGrimloreDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         OnAboutBox();
+    } else if ((nID & 0xFFF0) == SC_CLOSE && m_downloadDlg.HasWindow()) {
+        // The download dialog is modal to the user: the window stays until it has closed.
     } else {
         CDialog::OnSysCommand(nID, lParam);
     }
@@ -304,7 +316,106 @@ void CGrimloreDlg::OnDisplayWebPage() {
 }
 
 void CGrimloreDlg::OnDownloadDataset() {
-    // Downloading a dataset comes with the download dialog.
+    UpdateData(TRUE);
+    if (!m_downloadDlg.Create(this)) {
+        return;
+    }
+    m_downloadDlg.CenterWindow(this);
+    m_downloadDlg.ShowWindow(SW_SHOW);
+    EnableWindow(false);
+}
+
+void CGrimloreDlg::StartDownload() {
+    if (m_pDownloadThread != nullptr) {
+        return;
+    }
+    // The worker reads the choice made now, never the list itself.
+    m_downloadSource = m_downloadDlg.SelectedSource();
+    m_downloadStop.Reset();
+    m_downloadProgress.Reset();
+    SetTimer(DownloadTimerId, kDownloadTimerPeriod);
+    m_pDownloadThread = std::make_unique<CWinThread>(&DownloadThreadProc, ReloadContext());
+    // A worker that cannot start counts as ended: the next tick closes the dialog and gives
+    // the window back, with nothing installed.
+    m_pDownloadThread->ResumeThread();
+}
+
+unsigned DownloadThreadProc(void* param) {
+    auto* object = static_cast<CObject*>(param);
+    if (object != nullptr && object->IsKindOf(RUNTIME_CLASS(CGrimloreDlg))) {
+        static_cast<CGrimloreDlg*>(object)->RunDownload();
+    }
+    return 0;
+}
+
+void CGrimloreDlg::RunDownload() {
+    if (m_downloadSource < 0) {
+        return;
+    }
+    m_dataset.DownloadSource(m_downloadSource, &DownloadProgressCallback, ReloadContext(),
+                             &m_downloadStop);
+}
+
+void DownloadProgressCallback(void* context, uint32_t bytes, uint32_t total, bool announced) {
+    auto* object = static_cast<CObject*>(context);
+    if (object != nullptr && object->IsKindOf(RUNTIME_CLASS(CGrimloreDlg))) {
+        static_cast<CGrimloreDlg*>(object)->HandOverProgress(bytes, total, announced);
+    }
+}
+
+void CGrimloreDlg::HandOverProgress(uint32_t bytes, uint32_t total, bool announced) {
+    m_downloadProgress.Hand({bytes, total, announced},
+                            [this]() { return PostMessage(WM_DOWNLOAD_PROGRESS); });
+}
+
+LRESULT CGrimloreDlg::OnDownloadProgress(WPARAM, LPARAM) {
+    const bool more = m_downloadProgress.Show([this](const CProgressHandOff::Report& report) {
+        ShowDownloadProgress(report.bytes, report.total, report.announced);
+    });
+    if (more) {
+        PostMessage(WM_DOWNLOAD_PROGRESS);
+    }
+    return 0;
+}
+
+void CGrimloreDlg::ShowDownloadProgress(uint32_t bytes, uint32_t total, bool announced) {
+    const int percent = CDownloadProgressText::Percent(bytes, total);
+    m_downloadDlg.m_progressBar.SetPos(percent);
+    // The labels are drawn at the window's next paint rather than at every report: a fast
+    // transfer costs one paint per frame, not one per line. Most reports change one text, or
+    // none.
+    const std::string percentText = CDownloadProgressText::PercentText(percent);
+    if (m_downloadDlg.m_percentLabel.GetWindowText() != percentText) {
+        m_downloadDlg.m_percentLabel.SetWindowText(percentText);
+    }
+    const std::string byteText = CDownloadProgressText::ByteText(bytes, total, announced);
+    if (m_downloadDlg.m_byteLabel.GetWindowText() != byteText) {
+        m_downloadDlg.m_byteLabel.SetWindowText(byteText);
+    }
+}
+
+void CGrimloreDlg::CancelDownload() {
+    m_downloadStop.Request();
+    m_downloadProgress.Abandon();
+}
+
+void CGrimloreDlg::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != DownloadTimerId) {
+        CDialog::OnTimer(nIDEvent);
+        return;
+    }
+    if (m_pDownloadThread == nullptr || !m_pDownloadThread->HasEnded()) {
+        return;
+    }
+    KillTimer(DownloadTimerId);
+    m_pDownloadThread.reset();
+    m_dataset.CloseDownloadFile();
+    EnableWindow(true);
+    m_downloadDlg.DestroyWindow();
+    activateWindow();  // the install step's messages show over this window
+    UpdateData(FALSE);
+    CWaitCursor wait;
+    m_dataset.InstallDownload(&RefreshAfterReload, ReloadContext());
 }
 
 void CGrimloreDlg::OnAboutBox() {

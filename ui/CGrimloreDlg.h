@@ -2,6 +2,8 @@
 
 #include <QIcon>
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,10 @@
 #include "app/CToolBar.h"
 #include "data/CDataset.h"
 #include "data/ui/CChooseFileDlg.h"
+#include "download/CDownloadDlg.h"
+#include "download/CProgressHandOff.h"
+#include "platform/CStopRequest.h"
+#include "platform/CWinThread.h"
 #include "resources/Resource.h"
 #include "sheet/CStyledLabel.h"
 
@@ -50,6 +56,23 @@ class CGrimloreDlg : public CDialog {
     void OnPrintReport();
     void OnExit();
 
+    // Download: starts the polling timer and the worker on the source chosen in the download
+    // dialog (UI thread).
+    void StartDownload();
+    // The worker's transfer of the source chosen when it started.
+    void RunDownload();
+    // Shows one progress report in the download dialog (UI thread).
+    void ShowDownloadProgress(uint32_t bytes, uint32_t total, bool announced);
+    // Asks the running transfer to stop; does not wait for it.
+    void CancelDownload();
+    // Worker: hands one report to the UI thread and waits until it has been shown.
+    void HandOverProgress(uint32_t bytes, uint32_t total, bool announced);
+
+    static constexpr UINT_PTR DownloadTimerId = 10141969;
+    static constexpr UINT kDownloadTimerPeriod = 1;  // milliseconds
+    // Posted by the worker for each progress report.
+    static constexpr UINT WM_DOWNLOAD_PROGRESS = WM_APP + 1;
+
     CDataset m_dataset;
     CStyledLabel m_noticeLabel;
     CWnd m_standingsGroup;
@@ -75,6 +98,11 @@ class CGrimloreDlg : public CDialog {
     std::string m_currentFaunaId;
     BOOL m_bReuseBrowserWindow = FALSE;
     CChooseFileDlg m_chooseFileDlg;
+    CDownloadDlg m_downloadDlg;
+    std::unique_ptr<CWinThread> m_pDownloadThread;  // the running worker, null when none runs
+    CStopRequest m_downloadStop;
+    CProgressHandOff m_downloadProgress;
+    int m_downloadSource = -1;  // the source the worker fetches
     BOOL m_bDebug = FALSE;
 
   protected:
@@ -82,6 +110,8 @@ class CGrimloreDlg : public CDialog {
     bool OnInitDialog() override;
     void OnSysCommand(UINT nID, LPARAM lParam) override;
     void OnDestroy() override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    LRESULT OnDownloadProgress(WPARAM wParam, LPARAM lParam);
     BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
 
     void OnDisplayWebPage();
@@ -101,6 +131,12 @@ class CGrimloreDlg : public CDialog {
     // The text of the selected item of `combo`, empty when nothing is selected.
     static std::string SelectedText(const CComboBox& combo);
 };
+
+// The download worker's entry: runs the transfer of the main window `param`.
+unsigned DownloadThreadProc(void* param);
+// The transfer's progress callback: passes the report to the main window whose ReloadContext()
+// is `context`; does nothing for any other object.
+void DownloadProgressCallback(void* context, uint32_t bytes, uint32_t total, bool announced);
 
 // The dataset's reload callback: refills the lists of the main window whose ReloadContext() is
 // `context` (any CObject* may be given); does nothing for any other object or for null.

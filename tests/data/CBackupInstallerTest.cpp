@@ -225,8 +225,9 @@ TEST_F(CBackupInstallerTest, FailedFinalRenameReportsAndKeepsTheDownload) {
     m_files.FailOn(Step::Replace, Path("download.dat"), EACCES);
     EXPECT_FALSE(Install());
     EXPECT_EQ(m_box.m_shown, Shown{Failure()});
-    EXPECT_EQ(Read("monsters.csv"), std::nullopt);
-    EXPECT_EQ(Read("monsters.csv.last"), "old");
+    // The data file is left unchanged, as the message says, also for the next start.
+    EXPECT_EQ(Read("monsters.csv"), "old");
+    EXPECT_EQ(Read("monsters.csv.last"), std::nullopt);
     EXPECT_EQ(Read("download.dat"), "new");
 }
 

@@ -1,0 +1,132 @@
+#include "download/CDownloadDlg.h"
+
+#include "app/CDataExchange.h"
+#include "data/CDownloadSourceList.h"
+#include "ui/CGrimloreDlg.h"
+
+namespace {
+
+constexpr const char* kCancelCaption = "&Cancel";
+
+}  // namespace
+
+CDownloadDlg::CDownloadDlg(QWidget* parent) : CDialog(IDD, parent) {}
+
+CDownloadDlg::~CDownloadDlg() = default;
+
+BEGIN_MESSAGE_MAP(CDownloadDlg, CDialog)
+ON_BN_CLICKED(IDC_DONE, &CDownloadDlg::OnDone)
+ON_BN_CLICKED(IDC_DOWNLOAD, &CDownloadDlg::OnDownload)
+ON_CBN_SELCHANGE(IDC_LOCATION, &CDownloadDlg::OnSelchangeLocation)
+END_MESSAGE_MAP()
+
+void CDownloadDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_DONE, m_doneButton);
+    DDX_Control(pDX, IDC_DOWNLOAD, m_downloadButton);
+    DDX_Control(pDX, IDC_URL, m_urlLabel);
+    DDX_Control(pDX, IDC_LOCATION, m_locationCombo);
+    DDX_Control(pDX, IDC_BYTE_COUNT, m_byteLabel);
+    DDX_Control(pDX, IDC_PERCENT, m_percentLabel);
+    DDX_Control(pDX, IDC_PROGRESS, m_progressBar);
+}
+
+CGrimloreDlg* CDownloadDlg::MainWindow() const {
+    CWnd* owner = GetOwner();
+    if (owner == nullptr || !owner->IsKindOf(RUNTIME_CLASS(CGrimloreDlg))) {
+        return nullptr;
+    }
+    return static_cast<CGrimloreDlg*>(owner);
+}
+
+bool CDownloadDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CGrimloreDlg* main = MainWindow();
+    if (main == nullptr) {
+        return true;
+    }
+    const CDataset& dataset = main->m_dataset;
+    if (dataset.m_sourceCount > 0) {
+        // Each item carries its own source number: a source without a name is left out and
+        // the items after it still fetch and install their own source.
+        for (int32_t number :
+             CDownloadSourceList::NamedSources(dataset.m_sourceCount, dataset.m_sources)) {
+            const auto name =
+                dataset.m_sources.find(CDownloadSourceList::SourceKey("name", number));
+            const int index = m_locationCombo.AddString(name->second);
+            if (index >= 0) {
+                m_locationCombo.SetItemData(index, static_cast<std::uintptr_t>(number));
+            }
+        }
+        m_locationCombo.SetCurSel(0);
+        OnSelchangeLocation();
+    }
+    return true;
+}
+
+int CDownloadDlg::SelectedSource() const {
+    const int selected = m_locationCombo.GetCurSel();
+    if (selected == CB_ERR) {
+        return -1;
+    }
+    return static_cast<int>(m_locationCombo.GetItemData(selected));
+}
+
+void CDownloadDlg::OnSelchangeLocation() {
+    CGrimloreDlg* main = MainWindow();
+    const int source = SelectedSource();
+    if (main == nullptr || source < 0) {
+        return;
+    }
+    const SourceMap& sources = main->m_dataset.m_sources;
+    const auto url = sources.find(CDownloadSourceList::SourceKey("url", source));
+    if (url != sources.end()) {
+        m_urlLabel.SetText(url->second);
+    }
+}
+
+void CDownloadDlg::OnDownload() {
+    CGrimloreDlg* main = MainWindow();
+    if (main == nullptr) {
+        return;
+    }
+    m_doneButton.SetWindowText(kCancelCaption);
+    m_downloadButton.EnableWindow(false);
+    m_locationCombo.EnableWindow(false);
+    main->StartDownload();
+}
+
+void CDownloadDlg::OnDone() {
+    CGrimloreDlg* main = MainWindow();
+    if (main == nullptr) {
+        return;
+    }
+    if (main->m_pDownloadThread != nullptr) {
+        main->CancelDownload();
+        return;
+    }
+    Close(*main);
+}
+
+void CDownloadDlg::Close(CGrimloreDlg& main) {
+    main.EnableWindow(true);
+    DestroyWindow();
+    main.UpdateData(false);
+}
+
+void CDownloadDlg::OnOK() {
+    OnCancel();
+}
+
+void CDownloadDlg::OnCancel() {
+    CGrimloreDlg* main = MainWindow();
+    if (main == nullptr) {
+        CDialog::OnCancel();
+        return;
+    }
+    if (main->m_pDownloadThread != nullptr) {
+        ShowWindow(SW_HIDE);
+        return;
+    }
+    Close(*main);
+}

@@ -1,0 +1,96 @@
+#include "platform/CCurlLibrary.h"
+
+#include <dlfcn.h>
+
+#include <future>
+#include <mutex>
+
+#include "platform/CCurlFunctions.h"
+
+namespace {
+
+// The library's ABI name has been the same since 2006.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+template <class Function>
+void Find(void* library, const char* name, Function& entry) {
+    entry = reinterpret_cast<Function>(dlsym(library, name));
+}
+
+CCurlFunctions LoadFunctions() {
+    CCurlFunctions curl;
+    void* library = dlopen(kCurlLibrary, RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr) {
+        return curl;
+    }
+    Find(library, "curl_global_init", curl.global_init);
+    Find(library, "curl_global_cleanup", curl.global_cleanup);
+    Find(library, "curl_easy_init", curl.easy_init);
+    Find(library, "curl_easy_cleanup", curl.easy_cleanup);
+    Find(library, "curl_easy_setopt", curl.easy_setopt);
+    Find(library, "curl_easy_getinfo", curl.easy_getinfo);
+    Find(library, "curl_easy_pause", curl.easy_pause);
+    Find(library, "curl_multi_init", curl.multi_init);
+    Find(library, "curl_multi_cleanup", curl.multi_cleanup);
+    Find(library, "curl_multi_add_handle", curl.multi_add_handle);
+    Find(library, "curl_multi_remove_handle", curl.multi_remove_handle);
+    Find(library, "curl_multi_perform", curl.multi_perform);
+    Find(library, "curl_multi_poll", curl.multi_poll);
+    Find(library, "curl_multi_wakeup", curl.multi_wakeup);
+    Find(library, "curl_multi_info_read", curl.multi_info_read);
+    return curl;
+}
+
+std::mutex g_loadMutex;
+std::future<CCurlFunctions> g_loading;
+CCurlFunctions g_curl;
+bool g_started = false;
+
+}  // namespace
+
+bool CCurlFunctions::Complete() const {
+    return global_init != nullptr && global_cleanup != nullptr && easy_init != nullptr &&
+           easy_cleanup != nullptr && easy_setopt != nullptr && easy_getinfo != nullptr &&
+           easy_pause != nullptr && multi_init != nullptr && multi_cleanup != nullptr &&
+           multi_add_handle != nullptr && multi_remove_handle != nullptr &&
+           multi_perform != nullptr && multi_poll != nullptr && multi_wakeup != nullptr &&
+           multi_info_read != nullptr;
+}
+
+const CCurlFunctions& CCurlFunctions::Loaded() {
+    return g_curl;
+}
+
+void CCurlLibrary::BeginLoading() {
+    const std::lock_guard lock(g_loadMutex);
+    if (!g_loading.valid() && !g_started) {
+        g_loading = std::async(std::launch::async, &LoadFunctions);
+    }
+}
+
+bool CCurlLibrary::Startup() {
+    if (g_started) {
+        return true;
+    }
+    {
+        const std::lock_guard lock(g_loadMutex);
+        g_curl = g_loading.valid() ? g_loading.get() : LoadFunctions();
+    }
+    if (!g_curl.Complete() || g_curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        g_curl = CCurlFunctions();
+        return false;
+    }
+    g_started = true;
+    return true;
+}
+
+void CCurlLibrary::Cleanup() {
+    if (g_started) {
+        g_curl.global_cleanup();
+        g_started = false;
+    }
+}
+
+bool CCurlLibrary::IsStarted() {
+    return g_started;
+}

@@ -1,0 +1,286 @@
+#include "platform/CHttpFile.h"
+
+#include <cstring>
+#include <limits>
+
+#include "platform/CCurlFunctions.h"
+#include "platform/CInternetException.h"
+#include "platform/CStopRequest.h"
+
+namespace {
+
+// The longest wait for network activity in one go; the stop request and curl's own timers
+// end it sooner.
+constexpr int kPollMilliseconds = 1000;
+constexpr long kMaxRedirects = 20;
+constexpr const char* kAllowedProtocols = "http,https";
+constexpr long kHttpSuccessFirst = 200;
+constexpr long kHttpSuccessLast = 299;
+
+}  // namespace
+
+// One easy handle on its own multi handle, so that the wait for data can be woken.
+struct CHttpFile::Transfer {
+    const CCurlFunctions& curl = CCurlFunctions::Loaded();
+    CStopRequest* stop = nullptr;
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    bool added = false;
+
+    std::string pending;  // body text not yet handed out, from `pos` on
+    size_t pos = 0;
+    size_t scan = 0;        // no line feed in pending before this
+    bool hasLine = false;   // pending may hold a whole line: the next network data waits
+    bool paused = false;    // curl holds a piece of the body for later
+    bool headDone = false;  // the head of the final response has arrived
+    bool done = false;
+    CURLcode result = CURLE_OK;
+    uint64_t received = 0;
+
+    ~Transfer() { End(); }
+
+    void End() {
+        if (stop != nullptr) {
+            stop->ClearWaker();
+        }
+        if (added) {
+            curl.multi_remove_handle(multi, easy);
+            added = false;
+        }
+        if (easy != nullptr) {
+            curl.easy_cleanup(easy);
+            easy = nullptr;
+        }
+        if (multi != nullptr) {
+            curl.multi_cleanup(multi);
+            multi = nullptr;
+        }
+        done = true;
+    }
+
+    long ResponseCode() const {
+        long code = 0;
+        if (easy == nullptr || curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK) {
+            return 0;
+        }
+        return code;
+    }
+
+    static bool IsSuccess(long code) {
+        return code >= kHttpSuccessFirst && code <= kHttpSuccessLast;
+    }
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* context) {
+        auto* self = static_cast<Transfer*>(context);
+        const size_t bytes = size * count;
+        self->headDone = true;
+        if (self->hasLine) {
+            self->paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        if (self->pending.size() - self->pos > kMaxLineBytes) {
+            return 0;  // a write error: the transfer fails
+        }
+        self->pending.append(data, bytes);
+        self->received += bytes;
+        if (std::memchr(data, '\n', bytes) != nullptr) {
+            self->hasLine = true;
+        }
+        return bytes;
+    }
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* context) {
+        auto* self = static_cast<Transfer*>(context);
+        const size_t bytes = size * count;
+        const bool blank =
+            (bytes == 2 && data[0] == '\r' && data[1] == '\n') || (bytes == 1 && data[0] == '\n');
+        // Redirects and interim answers have heads of their own; only a success is final here.
+        if (blank && IsSuccess(self->ResponseCode())) {
+            self->headDone = true;
+        }
+        return bytes;
+    }
+
+    bool Setup(const std::string& url, const std::string& agent, long stallSeconds) {
+        if (!curl.Complete()) {
+            return false;
+        }
+        multi = curl.multi_init();
+        easy = curl.easy_init();
+        if (multi == nullptr || easy == nullptr) {
+            return false;
+        }
+        bool ok = true;
+        const auto set = [&](CURLoption option, auto value) {
+            ok = ok && curl.easy_setopt(easy, option, value) == CURLE_OK;
+        };
+        set(CURLOPT_URL, url.c_str());
+        set(CURLOPT_USERAGENT, agent.c_str());
+        set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+        set(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+        set(CURLOPT_FOLLOWLOCATION, 1L);
+        set(CURLOPT_MAXREDIRS, kMaxRedirects);
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_CONNECTTIMEOUT, stallSeconds);
+        set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set(CURLOPT_LOW_SPEED_TIME, stallSeconds);
+        set(CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+        set(CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        set(CURLOPT_HEADERDATA, static_cast<void*>(this));
+        if (!ok || curl.multi_add_handle(multi, easy) != CURLM_OK) {
+            return false;
+        }
+        added = true;
+        if (stop != nullptr) {
+            CURLM* handle = multi;
+            const CCurlFunctions* functions = &curl;
+            stop->SetWaker([functions, handle]() { functions->multi_wakeup(handle); });
+        }
+        return true;
+    }
+
+    bool Stopping() const { return stop != nullptr && stop->IsRequested(); }
+
+    void Perform() {
+        int running = 0;
+        if (curl.multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            done = true;
+            return;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl.multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+    }
+
+    // Lets the transfer go on until something arrives, it ends, or the stop is requested.
+    void Pump() {
+        if (Stopping()) {
+            throw CInternetException("stopped");
+        }
+        const size_t before = pending.size();
+        const bool headBefore = headDone;
+        if (paused) {
+            paused = false;
+            curl.easy_pause(easy, CURLPAUSE_CONT);
+        }
+        Perform();
+        if (done || pending.size() != before || headDone != headBefore) {
+            return;
+        }
+        curl.multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+        if (Stopping()) {
+            throw CInternetException("stopped");
+        }
+        Perform();
+    }
+
+    void Take(size_t end, std::string& line) {
+        line.clear();
+        for (size_t i = pos; i < end; ++i) {
+            if (pending[i] != '\r') {
+                line.push_back(pending[i]);
+            }
+        }
+    }
+
+    void CheckComplete() {
+        if (result != CURLE_OK) {
+            throw CInternetException("transfer failed");
+        }
+        curl_off_t announced = -1;
+        if (easy != nullptr &&
+            curl.easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            announced >= 0 && static_cast<uint64_t>(announced) != received) {
+            throw CInternetException("body ends short of its length");
+        }
+    }
+};
+
+CHttpFile::CHttpFile(std::unique_ptr<Transfer> transfer) : m_transfer(std::move(transfer)) {}
+
+CHttpFile::~CHttpFile() = default;
+
+std::unique_ptr<CHttpFile> CHttpFile::Request(const std::string& url, const std::string& agent,
+                                              CStopRequest* stop, long stallSeconds) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->stop = stop;
+    if (!transfer->Setup(url, agent, stallSeconds)) {
+        return nullptr;
+    }
+    try {
+        while (!transfer->headDone && !transfer->done) {
+            transfer->Pump();
+        }
+    } catch (const CInternetException&) {
+        return nullptr;
+    }
+    if (transfer->done && transfer->result != CURLE_OK) {
+        return nullptr;
+    }
+    if (!Transfer::IsSuccess(transfer->ResponseCode())) {
+        return nullptr;
+    }
+    return std::unique_ptr<CHttpFile>(new CHttpFile(std::move(transfer)));
+}
+
+bool CHttpFile::QueryContentLength(uint32_t& length) const {
+    Transfer& t = *m_transfer;
+    curl_off_t announced = -1;
+    if (t.easy == nullptr ||
+        t.curl.easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
+        announced < 0 || announced > std::numeric_limits<uint32_t>::max()) {
+        return false;
+    }
+    length = static_cast<uint32_t>(announced);
+    return true;
+}
+
+bool CHttpFile::ReadString(std::string& line) {
+    Transfer& t = *m_transfer;
+    for (;;) {
+        const char* start = t.pending.data();
+        const auto* found =
+            static_cast<const char*>(std::memchr(start + t.scan, '\n', t.pending.size() - t.scan));
+        if (found != nullptr) {
+            const size_t end = static_cast<size_t>(found - start);
+            t.Take(end, line);
+            t.pos = end + 1;
+            t.scan = t.pos;
+            return true;
+        }
+        t.scan = t.pending.size();
+        t.hasLine = false;
+        if (t.pending.size() - t.pos > kMaxLineBytes) {
+            throw CInternetException("line too long");
+        }
+        if (t.done) {
+            if (t.pos < t.pending.size()) {
+                t.Take(t.pending.size(), line);
+                t.pos = t.scan = t.pending.size();
+                return true;
+            }
+            line.clear();
+            t.CheckComplete();
+            return false;
+        }
+        // What is left is the start of the next line: keep only that.
+        t.pending.erase(0, t.pos);
+        t.scan -= t.pos;
+        t.pos = 0;
+        t.Pump();
+    }
+}
+
+void CHttpFile::Close() {
+    Transfer& t = *m_transfer;
+    t.End();
+    t.result = CURLE_OK;
+    t.pending.clear();
+    t.pos = t.scan = 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class CHttpFile;
+class CStopRequest;
+
+// An HTTP client session: the user agent it sends and the stop request its transfers obey.
+// Proxies are those of the standard environment variables (http_proxy, https_proxy,
+// no_proxy); redirects are followed. Only http and https URLs are fetched, also after a
+// redirect. Needs CCurlLibrary started.
+class CInternetSession {
+  public:
+    CInternetSession(std::string userAgent, CStopRequest* stop);
+    ~CInternetSession();
+    CInternetSession(const CInternetSession&) = delete;
+    CInternetSession& operator=(const CInternetSession&) = delete;
+
+    // Sends a GET for `url` and waits for the head of a successful (2xx) response: null when
+    // the URL is not http or https, the server cannot be reached, it answers with another
+    // status, the transfer fails before the body, or the stop request is set.
+    std::unique_ptr<CHttpFile> OpenURL(const std::string& url);
+    void Close() {}
+
+    // A connection on which nothing arrives for this long fails (seconds; tests shorten it).
+    static void SetStallTimeout(long seconds);
+    static long StallTimeout();
+
+  private:
+    std::string m_userAgent;
+    CStopRequest* m_stop;
+};

@@ -1,0 +1,391 @@
+// The transfer of a download source into download.dat and its install, against a real HTTP
+// server on 127.0.0.1.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/CDataset.h"
+#include "data/CDownloadSourceList.h"
+#include "download/CDownloadProgressText.h"
+#include "platform/CCurlLibrary.h"
+#include "platform/CHttpFile.h"
+#include "platform/CInternetSession.h"
+#include "platform/CMessageBoxService.h"
+#include "platform/CStopRequest.h"
+#include "tests/download/CRecordedMessageBox.h"
+#include "tests/download/CTestHttpServer.h"
+#include "tests/platform/CRegistryTestFolder.h"
+
+namespace {
+
+using Report = std::tuple<uint32_t, uint32_t, bool>;
+using namespace std::chrono_literals;
+
+const char kFauna[] = "faunaid~type~name\n~1~~Gribble~~Gribble Lesser~\n";
+const char kMonsters[] = "faunaid,Type,Level\n1,Gribble,5\n";
+const char kFaunaLast[] = "faunaid~type~name\n~1~~Gribble~~Gribble Older~\n";
+const char kMonstersLast[] = "faunaid,Type,Level\n1,Gribble,4\n";
+const char kBody[] = "a\nbb\nccc\n";
+
+// The data folder's files whose bytes a failed download must leave as they are.
+const char* const kKeptFiles[] = {"fauna.csv", "monsters.csv", "fauna.csv.last",
+                                  "monsters.csv.last"};
+
+void Record(void* context, uint32_t bytes, uint32_t total, bool announced) {
+    static_cast<std::vector<Report>*>(context)->emplace_back(bytes, total, announced);
+}
+
+class CDatasetDownloadTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(CCurlLibrary::Startup());
+        ASSERT_TRUE(m_server.IsListening());
+        // Loopback only, whatever proxy the machine may name.
+        ::setenv("no_proxy", "127.0.0.1", 1);
+        m_previousBox = CMessageBoxService::SetHandler(&m_box);
+        m_data.Write("fauna.csv", kFauna);
+        m_data.Write("monsters.csv", kMonsters);
+        m_data.Write("fauna.csv.last", kFaunaLast);
+        m_data.Write("monsters.csv.last", kMonstersLast);
+    }
+    void TearDown() override {
+        m_dataset.reset();
+        CMessageBoxService::SetHandler(m_previousBox);
+        CInternetSession::SetStallTimeout(0);
+    }
+
+    struct Source {
+        std::optional<std::string> name;
+        std::optional<std::string> url;
+        std::optional<std::string> type;
+    };
+    // Writes the sources to the registry and loads a dataset over the data folder.
+    void Open(const std::vector<Source>& sources) {
+        std::string reg =
+            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
+            "\"DataFilePath\"=\"" +
+            m_data.Path() +
+            "\"\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore\\Download]\n"
+            "\"Count\"=dword:" +
+            Hex(sources.size()) + "\n";
+        for (size_t i = 0; i < sources.size(); ++i) {
+            const auto value = [&](const char* field, const std::optional<std::string>& text) {
+                if (text.has_value()) {
+                    reg += "\"" + std::string(field) + std::to_string(i) + "\"=\"" + *text + "\"\n";
+                }
+            };
+            value("url", sources[i].url);
+            value("name", sources[i].name);
+            value("type", sources[i].type);
+        }
+        m_registry.WriteSystem(reg);
+        m_dataset = std::make_unique<CDataset>();
+        ASSERT_EQ(m_dataset->m_downloadPath, m_data / "download.dat");
+    }
+    void OpenUrl(const std::string& url, const std::string& type = "0") {
+        Open({{"Source", url, type}});
+    }
+    // Fetches source `n`, keeping every report.
+    void Download(int n = 0) {
+        m_reports.clear();
+        m_dataset->DownloadSource(n, &Record, &m_reports, &m_stop);
+    }
+    void Install() {
+        m_dataset->InstallDownload([](void* calls) { ++*static_cast<int*>(calls); }, &m_reloads);
+    }
+    std::optional<std::string> Read(const std::string& name) const { return m_data.Read(name); }
+    std::map<std::string, std::optional<std::string>> KeptFiles() const {
+        std::map<std::string, std::optional<std::string>> files;
+        for (const char* name : kKeptFiles) {
+            files[name] = Read(name);
+        }
+        return files;
+    }
+    static std::string Hex(size_t value) {
+        char text[9];
+        std::snprintf(text, sizeof text, "%08zx", value);
+        return text;
+    }
+
+    CRegistryTestFolder m_registry;
+    CTemporaryFolder m_data;
+    CTestHttpServer m_server;
+    CRecordedMessageBox m_box;  // No to every question
+    IMessageBoxHandler* m_previousBox = nullptr;
+    std::unique_ptr<CDataset> m_dataset;
+    CStopRequest m_stop;
+    std::vector<Report> m_reports;
+    int m_reloads = 0;
+};
+
+TEST_F(CDatasetDownloadTest, BodiesAreWrittenLineByLineAndReportedAsTheyArrive) {
+    struct Case {
+        const char* what;
+        std::string body;
+        bool announce;
+        std::string file;
+        std::string percent;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"line feeds", kBody, true, kBody, "100%", "9 of 9 bytes"},
+        {"carriage return and line feed", "a\r\nbb\r\nccc\r\n", true, kBody, "75%",
+         "9 of 12 bytes"},
+        {"empty lines are dropped", "\na\n\n\nbb\r\n\r\nccc\n\n", true, kBody, "56%",
+         "9 of 16 bytes"},
+        {"last line without a line feed", "a\nbb\nccc", true, kBody, "100%", "9 of 8 bytes"},
+        {"carriage returns inside a line", "a\rb\n\rc\r", true, "ab\nc\n", "71%", "5 of 7 bytes"},
+        {"no Content-Length", kBody, false, kBody, "100%", "9 bytes"},
+        {"empty body", "", true, "", "0%", "0 of 0 bytes"},
+    };
+    int served = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = "/body" + std::to_string(++served);
+        m_server.Serve(path, c.body, c.announce);
+        OpenUrl(m_server.Url(path));
+        Download();
+        EXPECT_TRUE(m_dataset->m_downloadReady);
+        EXPECT_EQ(m_dataset->m_downloadFile, nullptr);
+        EXPECT_EQ(Read("download.dat"), c.file);
+        ASSERT_FALSE(m_reports.empty());
+        const auto [bytes, total, announced] = m_reports.back();
+        EXPECT_EQ(CDownloadProgressText::PercentText(CDownloadProgressText::Percent(bytes, total)),
+                  c.percent);
+        EXPECT_EQ(CDownloadProgressText::ByteText(bytes, total, announced), c.bytes);
+        // Before every read and after every line written: the first says nothing arrived yet.
+        EXPECT_EQ(std::get<0>(m_reports.front()), 0u);
+    }
+}
+
+TEST_F(CDatasetDownloadTest, ReportsComeBeforeEachReadAndAfterEachLine) {
+    m_server.Serve("/body", kBody, true);
+    OpenUrl(m_server.Url("/body"));
+    Download();
+    const std::vector<Report> expected = {
+        {0, 9, true}, {2, 9, true}, {2, 9, true}, {5, 9, true},
+        {5, 9, true}, {9, 9, true}, {9, 9, true},
+    };
+    EXPECT_EQ(m_reports, expected);
+
+    m_server.Serve("/chunked", kBody, false);
+    OpenUrl(m_server.Url("/chunked"));
+    Download();
+    ASSERT_FALSE(m_reports.empty());
+    EXPECT_EQ(m_reports.front(), Report(0, 0, false));
+    EXPECT_EQ(CDownloadProgressText::ByteText(0, 0, false), "0 bytes");
+    EXPECT_EQ(CDownloadProgressText::Percent(0, 0), 0);
+    for (size_t i = 1; i < m_reports.size(); ++i) {
+        EXPECT_EQ(CDownloadProgressText::Percent(std::get<0>(m_reports[i]), 0), 100);
+    }
+}
+
+TEST_F(CDatasetDownloadTest, FailedTransfersInstallNothing) {
+    CInternetSession::SetStallTimeout(1);
+    m_server.Serve("/missing", "<html>Not Found</html>\n", true, 404);
+    m_server.Serve("/broken", "<html>Server Error</html>\n", true, 500);
+    m_server.ServeShort("/short", "a\nbb\n", 9);
+    m_server.Redirect("/to-ftp", "ftp://127.0.0.1/monsters.csv");
+    m_server.Redirect("/to-file", "file:///etc/hostname");
+    m_server.ServeStalled("/stalled", "a\nbb\n", 9);
+    m_server.ServeSilence("/silent");
+    const std::string unreachable =
+        "http://127.0.0.1:" + std::to_string(CTestHttpServer::UnusedPort()) + "/monsters.csv";
+    const std::pair<const char*, std::string> cases[] = {
+        {"unreachable port", unreachable},
+        {"404", m_server.Url("/missing")},
+        {"500", m_server.Url("/broken")},
+        {"body cut short", m_server.Url("/short")},
+        {"redirect to ftp", m_server.Url("/to-ftp")},
+        {"redirect to a local file", m_server.Url("/to-file")},
+        {"server stalls in the body", m_server.Url("/stalled")},
+        {"server never answers", m_server.Url("/silent")},
+        {"a scheme other than http", "file://" + m_data / "monsters.csv.last"},
+        {"no scheme", "127.0.0.1/monsters.csv"},
+    };
+    const auto before = KeptFiles();
+    for (const auto& [what, url] : cases) {
+        SCOPED_TRACE(what);
+        OpenUrl(url);
+        Download();
+        EXPECT_FALSE(m_dataset->m_downloadReady);
+        EXPECT_EQ(m_dataset->m_downloadFile, nullptr);
+        Install();
+        m_dataset.reset();
+        EXPECT_EQ(KeptFiles(), before);
+    }
+    EXPECT_EQ(m_reloads, 0);
+    EXPECT_TRUE(m_box.m_shown.empty());
+    // An error page is never even written.
+    EXPECT_EQ(Read("download.dat").value_or("").find("Not Found"), std::string::npos);
+}
+
+TEST_F(CDatasetDownloadTest, RedirectsToHttpAreFollowed) {
+    m_server.Serve("/monsters.csv", kBody, true);
+    m_server.Redirect("/moved", m_server.Url("/monsters.csv"));
+    OpenUrl(m_server.Url("/moved"));
+    Download();
+    EXPECT_TRUE(m_dataset->m_downloadReady);
+    EXPECT_EQ(Read("download.dat"), kBody);
+}
+
+TEST_F(CDatasetDownloadTest, StopDuringAStalledReadEndsAtOnceAndTheNextTransferStartsAfresh) {
+    m_server.ServeStalled("/stalled", "old line 1\nold line 2\nold line 3\npartial", 4096);
+    m_server.Serve("/body", kBody, true);
+    Open({{"Stalled", m_server.Url("/stalled"), "0"}, {"Good", m_server.Url("/body"), "0"}});
+
+    // The worker's side: reports go to a promise once the three whole lines are written.
+    struct Watch {
+        std::promise<void> written;
+        bool told = false;
+    } watch;
+    auto done = std::async(std::launch::async, [&]() {
+        m_dataset->DownloadSource(
+            0,
+            [](void* context, uint32_t bytes, uint32_t, bool) {
+                auto* w = static_cast<Watch*>(context);
+                if (bytes >= 33 && !w->told) {
+                    w->told = true;
+                    w->written.set_value();
+                }
+            },
+            &watch, &m_stop);
+    });
+    ASSERT_EQ(watch.written.get_future().wait_for(10s), std::future_status::ready);
+    std::this_thread::sleep_for(50ms);  // the worker now waits for the next piece
+    m_stop.Request();
+    ASSERT_EQ(done.wait_for(2s), std::future_status::ready);
+    EXPECT_FALSE(m_dataset->m_downloadReady);
+    EXPECT_EQ(Read("download.dat"), "old line 1\nold line 2\nold line 3\n");
+    Install();
+    EXPECT_EQ(Read("monsters.csv"), kMonsters);
+
+    m_stop.Reset();
+    Download(1);
+    EXPECT_TRUE(m_dataset->m_downloadReady);
+    EXPECT_EQ(Read("download.dat"), kBody);
+}
+
+TEST_F(CDatasetDownloadTest, TheTypeChoosesTheFileInstalled) {
+    const std::string fauna = "faunaid~type~name\n~2~~Bogle~~Bog Bogle~\n";
+    m_server.Serve("/new", fauna, true);
+    struct Case {
+        const char* type;
+        std::optional<std::string> replaced;  // none: nothing installed
+    };
+    const Case cases[] = {
+        {"1", "fauna.csv"},      {"0", "monsters.csv"}, {"", "monsters.csv"},
+        {"abc", "monsters.csv"}, {"2", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("type \"") + c.type + "\"");
+        m_data.Write("fauna.csv", kFauna);
+        m_data.Write("monsters.csv", kMonsters);
+        m_reloads = 0;
+        OpenUrl(m_server.Url("/new"), c.type);
+        Download();
+        EXPECT_TRUE(m_dataset->m_downloadReady);
+        Install();
+        EXPECT_FALSE(m_dataset->m_downloadReady);
+        if (c.replaced.has_value()) {
+            EXPECT_EQ(Read(*c.replaced), fauna);
+            EXPECT_EQ(Read(*c.replaced + ".last"), *c.replaced == "fauna.csv" ? kFauna : kMonsters);
+            EXPECT_EQ(Read("download.dat"), std::nullopt);
+            EXPECT_EQ(m_reloads, 1);
+        } else {
+            EXPECT_EQ(Read("fauna.csv"), kFauna);
+            EXPECT_EQ(Read("monsters.csv"), kMonsters);
+            EXPECT_EQ(Read("download.dat"), fauna);
+            EXPECT_EQ(m_reloads, 0);
+        }
+    }
+    EXPECT_TRUE(m_box.m_shown.empty());
+}
+
+TEST_F(CDatasetDownloadTest, ASourceWithoutUrlOrTypeFetchesNothing) {
+    m_server.Serve("/body", kBody, true);
+    Open({{"No URL", std::nullopt, "0"},
+          {"No type", m_server.Url("/body"), std::nullopt},
+          {std::nullopt, m_server.Url("/body"), "0"}});
+    // Sources whose three entries are not all in the registry are holes.
+    for (int n : {0, 1, 2, 3, -1}) {
+        SCOPED_TRACE(n);
+        Download(n);
+        EXPECT_TRUE(m_reports.empty());
+        EXPECT_FALSE(m_dataset->m_downloadReady);
+        EXPECT_EQ(Read("download.dat"), std::nullopt);
+    }
+    EXPECT_TRUE(
+        CDownloadSourceList::NamedSources(m_dataset->m_sourceCount, m_dataset->m_sources).empty());
+}
+
+TEST_F(CDatasetDownloadTest, ALineWithoutEndPastItsLimitFailsTheTransfer) {
+    const size_t size = CHttpFile::kMaxLineBytes + (size_t{1} << 20);
+    m_server.Server().Get("/endless", [size](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(size, "text/plain",
+                                 [](size_t, size_t length, httplib::DataSink& sink) {
+                                     const std::string piece(std::min<size_t>(length, 65536), 'x');
+                                     sink.write(piece.data(), piece.size());
+                                     return true;
+                                 });
+    });
+    OpenUrl(m_server.Url("/endless"));
+    Download();
+    EXPECT_FALSE(m_dataset->m_downloadReady);
+    EXPECT_EQ(Read("download.dat"), "");
+    EXPECT_EQ(Read("monsters.csv"), kMonsters);
+}
+
+TEST(CDatasetDownloadTarget, ReadsTheTypeAsAtoiDoes) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"1", 1},
+        {"0", 0},
+        {"", 0},
+        {"abc", 0},
+        {" \t1", 1},
+        {"+1", 1},
+        {"-1", -1},
+        {"1abc", 1},
+        {"- 1", 0},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+    };
+    for (const auto& [text, number] : cases) {
+        EXPECT_EQ(CDataset::DownloadTarget(text), number) << '"' << text << '"';
+    }
+}
+
+TEST(CDownloadSourceListNamed, OnlyNamedSourcesBelowTheCountInOrder) {
+    SourceMap sources;
+    for (int n : {0, 2, 7, 12}) {
+        sources[CDownloadSourceList::SourceKey("name", n)] = "n";
+        sources[CDownloadSourceList::SourceKey("url", n)] = "u";
+    }
+    sources[CDownloadSourceList::SourceKey("url", 1)] = "u";  // a hole's leftover
+    EXPECT_EQ(CDownloadSourceList::NamedSources(8, sources), (std::vector<int32_t>{0, 2, 7}));
+    EXPECT_EQ(CDownloadSourceList::NamedSources(0x7fffffff, sources),
+              (std::vector<int32_t>{0, 2, 7, 12}));
+    EXPECT_TRUE(CDownloadSourceList::NamedSources(-5, sources).empty());
+}
+
+TEST(CDownloadProgressText, PercentOfTheLargerOfTotalAndBytes) {
+    const std::tuple<uint32_t, uint32_t, int> cases[] = {
+        {0, 0, 0},           {0, 9, 0},   {9, 9, 100}, {9, 12, 75},
+        {12, 9, 100},        {5, 0, 100}, {1, 3, 33},  {4294967295u, 4294967295u, 100},
+        {1, 4294967295u, 0},
+    };
+    for (const auto& [bytes, total, percent] : cases) {
+        EXPECT_EQ(CDownloadProgressText::Percent(bytes, total), percent) << bytes << "/" << total;
+    }
+    EXPECT_EQ(CDownloadProgressText::ByteText(4294967295u, 4294967295u, true),
+              "4294967295 of 4294967295 bytes");
+}
+
+}  // namespace
