@@ -178,6 +178,13 @@ void CDevToolsClient::HandleReply(const Pending& pending, const json& message,
                 events.push_back(MakeEvent(DISPID_ONVISIBLE, {pending.visible}));
             }
             break;
+        case Reply::TargetInfo:
+            if (result != nullptr) {
+                if (const json* info = Object(*result, "targetInfo")) {
+                    TitleSeen(Text(*info, "title"), events);
+                }
+            }
+            break;
         case Reply::None:
             break;
     }
@@ -203,12 +210,8 @@ void CDevToolsClient::HandleTargetEvent(const std::string& method, const json& p
         }
         if (m_target.empty()) {
             Attach(id);
-        } else if (id == m_target && m_session.size() > 0) {
-            const std::string title = Text(*info, "title");
-            if (title != m_title) {
-                m_title = title;
-                events.push_back(MakeEvent(DISPID_TITLECHANGE, {title}));
-            }
+        } else if (id == m_target && !m_session.empty()) {
+            TitleSeen(Text(*info, "title"), events);
         }
     } else if (method == "Target.targetDestroyed" || method == "Target.targetCrashed") {
         const std::string id = Text(params, "targetId");
@@ -235,6 +238,13 @@ void CDevToolsClient::HandleTargetEvent(const std::string& method, const json& p
     }
 }
 
+void CDevToolsClient::TitleSeen(const std::string& title, std::vector<Event>& events) {
+    if (title != m_title) {
+        m_title = title;
+        events.push_back(MakeEvent(DISPID_TITLECHANGE, {title}));
+    }
+}
+
 void CDevToolsClient::HandlePageEvent(const std::string& method, const json& params,
                                       std::vector<Event>& events) {
     const std::string frame = Text(params, "frameId");
@@ -256,8 +266,13 @@ void CDevToolsClient::HandlePageEvent(const std::string& method, const json& par
         if (frame == m_target) {
             m_location = Text(params, "url");
         }
-    } else if (method == "Page.loadEventFired") {
-        events.push_back(MakeEvent(DISPID_DOCUMENTCOMPLETE, {m_target, m_location}));
+    } else if (method == "Page.domContentEventFired" || method == "Page.loadEventFired") {
+        // A page's own title is not always reported when the document sets it: it is asked
+        // for once the document is read and once it is complete.
+        Send("Target.getTargetInfo", {{"targetId", m_target}}, false, Reply::TargetInfo);
+        if (method == "Page.loadEventFired") {
+            events.push_back(MakeEvent(DISPID_DOCUMENTCOMPLETE, {m_target, m_location}));
+        }
     } else if (method == "Page.frameStartedLoading" && frame == m_target) {
         events.push_back(MakeEvent(DISPID_DOWNLOADBEGIN));
     } else if (method == "Page.frameStoppedLoading" && frame == m_target) {

@@ -54,7 +54,7 @@ class CDevToolsClient {
     const std::string& LocationURL() const { return m_location; }
 
   private:
-    enum class Reply { None, Attach, PageEnable, WindowForTarget, WindowBounds };
+    enum class Reply { None, Attach, PageEnable, WindowForTarget, WindowBounds, TargetInfo };
     struct Pending {
         Reply reply;
         std::string target;
@@ -73,6 +73,8 @@ class CDevToolsClient {
     void Attach(const std::string& target);
     void SendNavigate();
     void SendWindowState();
+    // Raises TitleChange when `title` is not the page's title as last reported.
+    void TitleSeen(const std::string& title, std::vector<Event>& events);
 
     std::string m_input;
     std::string m_output;
