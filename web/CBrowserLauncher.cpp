@@ -70,7 +70,7 @@ std::optional<std::string> CBrowserLauncher::FindProgram(const std::string& name
         if (folder.empty() || folder.front() != '/') {
             continue;  // never the current folder
         }
-        const std::string candidate = folder + "/" + name;
+        const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
         if (IsExecutableFile(candidate)) {
             return candidate;
         }

@@ -7,9 +7,15 @@
 
 namespace {
 
+// Windows come and go while they are looked at: a request about a window that has just gone
+// fails, and that is no reason to end the test.
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 class CDisplay {
   public:
-    CDisplay() : m_display(XOpenDisplay(nullptr)) {}
+    CDisplay() : m_display(XOpenDisplay(nullptr)) { XSetErrorHandler(&IgnoreError); }
     ~CDisplay() {
         if (m_display != nullptr) {
             XCloseDisplay(m_display);
