@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QObject>
 #include <QScopeGuard>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <vector>
 
@@ -19,6 +21,9 @@ namespace {
 
 // How much of the browser's output is read at a time; the notifier fires again for the rest.
 constexpr size_t kReadChunk = 64 * 1024;
+
+// How long a browser may take from its start to its first page under control.
+constexpr int kStartTimeoutMs = 30000;
 
 unsigned g_lastConnection = 0;
 
@@ -97,8 +102,33 @@ bool CWebBrowser2::Connect() {
     QObject::connect(&m_pBrowser->m_writeNotifier, &QSocketNotifier::activated,
                      [this] { Flush(); });
     m_pBrowser->m_client.Start();
+    Flush();
+    WaitUntilReady();
+    if (m_pBrowser == nullptr) {
+        return false;  // the browser ended at once
+    }
+    if (!m_pBrowser->m_client.IsReady()) {
+        // Not a browser that can be driven, or one that does not answer: let it go.
+        Disconnect();
+        return false;
+    }
     SetVisible(true);
     return AdviseEvents();
+}
+
+void CWebBrowser2::WaitUntilReady() {
+    if (m_pBrowser == nullptr || m_pBrowser->m_client.IsReady()) {
+        return;
+    }
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(kStartTimeoutMs);
+    QEventLoop* outer = m_pStartLoop;
+    m_pStartLoop = &loop;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_pStartLoop = outer;
 }
 
 bool CWebBrowser2::AdviseEvents() {
@@ -113,6 +143,9 @@ void CWebBrowser2::Disconnect() {
     m_dwCookie = 0;
     if (m_pBrowser == nullptr) {
         return;
+    }
+    if (m_pStartLoop != nullptr) {
+        m_pStartLoop->quit();
     }
     std::unique_ptr<CBrowserConnection> connection = std::move(m_pBrowser);
     connection->m_readNotifier.setEnabled(false);
@@ -207,6 +240,9 @@ void CWebBrowser2::OnBrowserMessages() {
         Flush();
     }
     const bool quit = m_pBrowser->m_client.HasQuit();
+    if (m_pStartLoop != nullptr && m_pBrowser->m_client.IsReady()) {
+        m_pStartLoop->quit();
+    }
     const auto still = [&] { return m_pBrowser != nullptr && m_pBrowser->m_serial == serial; };
     for (CDevToolsClient::Event& event : events) {
         if (!still()) {

@@ -5,6 +5,8 @@
 
 #include "app/CCmdTarget.h"
 
+class QEventLoop;
+
 // Drives a browser window of the program's own: a new instance of a Chromium-family browser
 // (see CBrowserLauncher), controlled over the DevTools protocol on a pipe. One object controls
 // at most one browser. The browser's events reach the handlers below through the dispatch
@@ -22,8 +24,10 @@ class CWebBrowser2 : public CCmdTarget {
     ~CWebBrowser2() override;
 
     // Makes sure a visible browser is held and subscribed: true at once when one is held;
-    // otherwise starts a new browser, shows its window and gives AdviseEvents()'s result.
-    // False, holding nothing, when no browser could be started.
+    // otherwise starts a new browser, waits until its page is under control (browser events
+    // keep arriving meanwhile; user input waits), shows its window and gives AdviseEvents()'s
+    // result. False, holding nothing, when no browser could be started or it ended or did not
+    // answer in time.
     bool Connect();
     // Subscribes this object to the held browser's events; false when there is no browser
     // or it cannot be reached.
@@ -71,12 +75,16 @@ class CWebBrowser2 : public CCmdTarget {
   private:
     class CBrowserConnection;
 
+    // Runs the event loop until the browser's page is under control, the browser is gone or
+    // the time for a start is up.
+    void WaitUntilReady();
     // Reads what the browser has sent and raises the events it completes.
     void OnBrowserMessages();
     // Writes what is waiting to go to the browser; false when the browser cannot be reached.
     bool Flush();
 
-    DWORD m_dwCookie = 0;    // non-zero while subscribed
-    bool m_reading = false;  // inside OnBrowserMessages
+    DWORD m_dwCookie = 0;                // non-zero while subscribed
+    bool m_reading = false;              // inside OnBrowserMessages
+    QEventLoop* m_pStartLoop = nullptr;  // while Connect waits for the browser
     std::unique_ptr<CBrowserConnection> m_pBrowser;
 };

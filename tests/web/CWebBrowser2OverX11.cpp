@@ -123,6 +123,21 @@ class CWebBrowser2OverX11 : public QObject {
         QCOMPARE(browser.m_quits, 1);
     }
 
+    void aProgramThatIsNoBrowserLeavesNothingHeld() {
+        // It starts, but ends without ever speaking over the pipe.
+        qputenv("GRIMLORE_BROWSER", "true");
+        CRecordingBrowser browser;
+        const bool connected = browser.Connect();
+        qunsetenv("GRIMLORE_BROWSER");
+        QVERIFY(!connected);
+        QVERIFY(!browser.IsConnected());
+        QCOMPARE(m_launcher->StartedBrowsers().size(), size_t{1});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !std::filesystem::exists(m_launcher->StartedBrowsers().front().profile), kEndMs);
+        browser.Navigate(m_site->Url("nowhere"));
+        QCOMPARE(browser.m_quits, 0);
+    }
+
     void destroyingLeavesTheBrowserRunningUntilItEnds() {
         auto browser = std::make_unique<CRecordingBrowser>();
         QVERIFY(browser->Connect());

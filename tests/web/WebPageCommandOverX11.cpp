@@ -140,12 +140,20 @@ class WebPageCommandOverX11 : public QObject {
     void withoutReuseEveryUseOpensANewWindow() {
         Click(ID_REUSE_WINDOW);
         QVERIFY(!ReusePressed());
+        // Used in quick succession: every window still gets its page, though the program has
+        // let go of it by the time the browser asks for that page.
+        std::vector<std::string> chosen;
         for (int i = 0; i < 3; ++i) {
-            QVERIFY(!ChooseNthCreature(i).empty());
+            chosen.push_back(ChooseNthCreature(i));
+            QVERIFY(!chosen.back().empty());
             Click(ID_DISPLAY_WEB_PAGE);
-            QTRY_COMPARE_WITH_TIMEOUT(m_site->Ids().size(), size_t(i + 1), kStartMs);
         }
         QCOMPARE(Started(), size_t{3});
+        QTRY_COMPARE_WITH_TIMEOUT(m_site->Ids().size(), size_t{3}, kStartMs);
+        std::vector<std::string> asked = m_site->Ids();
+        std::sort(asked.begin(), asked.end());
+        std::sort(chosen.begin(), chosen.end());
+        QCOMPARE(asked, chosen);
         for (size_t i = 0; i < 3; ++i) {
             QVERIFY(IsRunning(StartedPid(i)));
             QTRY_COMPARE_WITH_TIMEOUT(X11Windows::ShownWindows(StartedPid(i)).size(), size_t{1},
