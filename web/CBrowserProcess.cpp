@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,10 +33,13 @@ struct Report {
     int value;
 };
 
-// How long a keeper waits for the browser to go once its pipe has closed, and how often it
-// looks.
-constexpr long kGoneCheckNanoseconds = 50L * 1000 * 1000;
-constexpr int kGoneChecks = 200;
+// How often a keeper looks whether the browser has gone once its pipe has closed; how many
+// times it looks for the browser's main process, then for its helpers; and how many times it
+// tries to remove the profile (a helper may still be writing into it).
+constexpr long kCheckNanoseconds = 50L * 1000 * 1000;
+constexpr int kMainProcessChecks = 200;
+constexpr int kHelperChecks = 40;
+constexpr int kRemoveAttempts = 50;
 
 constexpr const char* kRemoveProgram = "/bin/rm";
 
@@ -154,6 +158,8 @@ pid_t StartDetached(const Body& body, int& failure) {
         ::setsid();
         const pid_t grandchild = ::fork();
         if (grandchild == 0) {
+            // A process group of its own, which its own helper processes join.
+            ::setpgid(0, 0);
             ::close(report[0]);
             body(report[1]);
             ::_exit(127);
@@ -344,13 +350,29 @@ void CBrowserProcess::Release() {
                     break;
                 }
                 // The pipe may close a moment before the browser has finished with its
-                // profile.
-                const timespec step{0, kGoneCheckNanoseconds};
-                for (int i = 0; i < kGoneChecks && !ProcessEnded(browser, stat); ++i) {
+                // profile, and its helper processes (its process group) may outlive it a
+                // little.
+                const timespec step{0, kCheckNanoseconds};
+                for (int i = 0; i < kMainProcessChecks && !ProcessEnded(browser, stat); ++i) {
                     ::nanosleep(&step, nullptr);
                 }
-                ::execve(kRemoveProgram, const_cast<char**>(removeArgv), noEnvironment);
-                ::_exit(127);
+                for (int i = 0; i < kHelperChecks && ::kill(-browser, 0) == 0; ++i) {
+                    ::nanosleep(&step, nullptr);
+                }
+                struct stat gone {};
+                for (int i = 0; i < kRemoveAttempts && ::lstat(folder, &gone) == 0; ++i) {
+                    const pid_t remover = ::fork();
+                    if (remover == 0) {
+                        ::execve(kRemoveProgram, const_cast<char**>(removeArgv), noEnvironment);
+                        ::_exit(127);
+                    }
+                    while (remover > 0 && ::waitpid(remover, nullptr, 0) < 0 && errno == EINTR) {
+                    }
+                    if (::lstat(folder, &gone) == 0) {
+                        ::nanosleep(&step, nullptr);
+                    }
+                }
+                ::_exit(0);
             },
             failure);
         ::close(devNull);
