@@ -213,11 +213,10 @@ void CDevToolsClient::HandleTargetEvent(const std::string& method, const json& p
         } else if (id == m_target && !m_session.empty()) {
             TitleSeen(Text(*info, "title"), events);
         }
-    } else if (method == "Target.targetDestroyed" || method == "Target.targetCrashed") {
+    } else if (method == "Target.targetDestroyed") {
+        // A page whose renderer crashed is still a window that can be navigated: only a
+        // closed one counts.
         const std::string id = Text(params, "targetId");
-        if (method == "Target.targetCrashed" && id != m_target) {
-            return;
-        }
         m_pages.erase(std::remove(m_pages.begin(), m_pages.end(), id), m_pages.end());
         if (id != m_target) {
             return;

@@ -20,6 +20,7 @@ class CRecordingBrowser : public CWebBrowser2 {
     std::vector<std::string> m_navigated;
     std::vector<std::string> m_completed;
     std::vector<std::string> m_titles;
+    std::vector<bool> m_visible;
     int m_quits = 0;
 
     void OnNavigateComplete2(const std::string&, std::string& url) override {
@@ -29,6 +30,7 @@ class CRecordingBrowser : public CWebBrowser2 {
         m_completed.push_back(url);
     }
     void OnTitleChange(const std::string& text) override { m_titles.push_back(text); }
+    void OnVisible(bool visible) override { m_visible.push_back(visible); }
     void OnQuit() override {
         ++m_quits;
         CWebBrowser2::OnQuit();
@@ -64,7 +66,7 @@ class CWebBrowser2OverX11 : public QObject {
     void cleanupTestCase() { m_site.reset(); }
 
     void connectStartsOneVisibleWindowOnce() {
-        CWebBrowser2 browser;
+        CRecordingBrowser browser;
         QVERIFY(browser.Connect());
         const int pid = browser.GetProcessId();
         QVERIFY(pid > 0);
@@ -75,6 +77,14 @@ class CWebBrowser2OverX11 : public QObject {
         QTest::qWait(kSettleMs);
         QCOMPARE(m_launcher->StartedBrowsers().size(), size_t{1});
         QCOMPARE(X11Windows::ShownWindows(pid).size(), size_t{1});
+
+        // The browser takes both window requests.
+        QCOMPARE(browser.m_visible, std::vector<bool>{true});
+        browser.SetVisible(false);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.m_visible, (std::vector<bool>{true, false}), kEndMs);
+        browser.SetVisible(true);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.m_visible, (std::vector<bool>{true, false, true}),
+                                  kEndMs);
     }
 
     void navigationRaisesItsEventsWithoutAnyListeningPort() {
