@@ -17,6 +17,26 @@ const CMessageMap* CCmdTarget::GetMessageMap() const {
     return GetThisMessageMap();
 }
 
+const CDispatchMap* CCmdTarget::GetThisDispatchMap() {
+    static const CDispatchMap dispatchMap(nullptr, {});
+    return &dispatchMap;
+}
+
+const CDispatchMap* CCmdTarget::GetDispatchMap() const {
+    return GetThisDispatchMap();
+}
+
+bool CCmdTarget::Invoke(DISPID dispid, DISPPARAMS& params) {
+    for (const CDispatchMap* map = GetDispatchMap(); map != nullptr; map = map->m_pBaseMap) {
+        for (const AFX_DISPMAP_ENTRY& entry : map->m_entries) {
+            if (entry.lDispID == dispid && entry.pfn(this, params)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 namespace {
 
 // The number a message is matched on, and its notification code.

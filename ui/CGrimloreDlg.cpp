@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -20,6 +21,8 @@
 #include "report/CopyTextToClipboard.h"
 #include "report/PrintText.h"
 #include "report/ReportLayout.h"
+#include "web/CWebBrowser2.h"
+#include "web/CreaturePageUrl.h"
 
 namespace {
 
@@ -128,6 +131,11 @@ CGrimloreDlg::~CGrimloreDlg() {
         CancelDownload();
         m_pDownloadThread.reset();
     }
+    // The browser's window stays open, no longer controlled.
+    if (m_pBrowser != nullptr && m_pBrowser->IsKindOf(RUNTIME_CLASS(CWebBrowser2))) {
+        delete m_pBrowser;
+    }
+    m_pBrowser = nullptr;
 }
 
 void CGrimloreDlg::DoDataExchange(CDataExchange* pDX) {
@@ -312,7 +320,33 @@ void CGrimloreDlg::OnReuseWindow() {
 }
 
 void CGrimloreDlg::OnDisplayWebPage() {
-    // The creature's page on the partner site comes with the browser integration.
+    CWaitCursor wait;
+    const bool isBrowser =
+        m_pBrowser != nullptr && m_pBrowser->IsKindOf(RUNTIME_CLASS(CWebBrowser2));
+    if (!m_bReuseBrowserWindow && isBrowser) {
+        // The window of the last use stays open, no longer controlled.
+        delete m_pBrowser;
+        m_pBrowser = nullptr;
+    }
+    if (m_pBrowser == nullptr) {
+        m_pBrowser = CreateBrowser();
+    }
+    if (m_pBrowser != nullptr && m_pBrowser->IsKindOf(RUNTIME_CLASS(CWebBrowser2))) {
+        // A false result may still leave a browser to navigate, only without its events.
+        m_pBrowser->Connect();
+        const std::string url = CreaturePageUrl(m_currentFaunaId);
+        if (m_pBrowser->IsConnected()) {
+            m_pBrowser->Navigate(url);
+        }
+    }
+}
+
+CWebBrowser2* CGrimloreDlg::CreateBrowser() {
+    try {
+        return new CWebBrowser2;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void CGrimloreDlg::OnDownloadDataset() {

@@ -21,6 +21,8 @@
 #include "resources/Resource.h"
 #include "sheet/CStyledLabel.h"
 
+class CWebBrowser2;
+
 // The program's main window: the Type and Name selection, the creature sheet with its attack
 // standings, and the command toolbar. It owns the dataset, which is loaded in the constructor,
 // before the window exists.
@@ -96,6 +98,7 @@ class CGrimloreDlg : public CDialog {
     std::vector<CStatic*> m_standingIconRow;        // left to right
     std::vector<CStyledLabel*> m_standingLabelRow;  // top to bottom
     std::string m_currentFaunaId;
+    CWebBrowser2* m_pBrowser = nullptr;  // owned; made on the first use of the web page
     BOOL m_bReuseBrowserWindow = FALSE;
     CChooseFileDlg m_chooseFileDlg;
     CDownloadDlg m_downloadDlg;
@@ -115,6 +118,8 @@ class CGrimloreDlg : public CDialog {
     BOOL OnToolTipText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
 
     void OnDisplayWebPage();
+    // A new browser wrapper; null when there is no memory for one.
+    CWebBrowser2* CreateBrowser();
     void OnDownloadDataset();
     void OnAboutBox();
     void OnHelpPage();

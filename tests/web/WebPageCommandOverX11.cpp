@@ -1,0 +1,196 @@
+// Run under Xvfb: the main window's web page button opens the creature's page in a real
+// Chromium window, and the reuse button decides whether the next use loads into that window or
+// opens a new one. The partner site is served on 127.0.0.1.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/CToolBar.h"
+#include "app/CWaitCursor.h"
+#include "tests/ui/CWindowTestData.h"
+#include "tests/web/BrowserTestSupport.h"
+#include "tests/web/X11Windows.h"
+#include "ui/CGrimloreDlg.h"
+#include "web/CWebBrowser2.h"
+
+using namespace BrowserTest;
+
+class WebPageCommandOverX11 : public QObject {
+    Q_OBJECT
+
+  private:
+    CWindowTestData m_testData;
+    std::unique_ptr<CTestSite> m_site;
+    std::unique_ptr<CTestLauncher> m_launcher;
+    std::unique_ptr<CGrimloreDlg> m_dlg;
+
+    void Click(UINT command) {
+        auto* button = qobject_cast<QAbstractButton*>(
+            m_dlg->m_toolBar.GetToolBarCtrl().GetButtonWidget(command));
+        QVERIFY(button != nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    bool ReusePressed() const {
+        return m_dlg->m_toolBar.GetToolBarCtrl().IsButtonChecked(ID_REUSE_WINDOW);
+    }
+
+    // Shows the creature at `index` of the Name box of the type at `typeIndex`; gives its id.
+    std::string ChooseCreature(int typeIndex, int index) {
+        auto* types = qobject_cast<QComboBox*>(m_dlg->GetDlgItem(IDC_TYPE));
+        auto* names = qobject_cast<QComboBox*>(m_dlg->GetDlgItem(IDC_NAME));
+        if (types == nullptr || names == nullptr || typeIndex >= types->count()) {
+            return {};
+        }
+        types->setCurrentIndex(typeIndex);
+        emit types->activated(typeIndex);
+        if (index >= names->count()) {
+            return {};
+        }
+        names->setCurrentIndex(index);
+        emit names->activated(index);
+        return m_dlg->m_currentFaunaId;
+    }
+
+    // Shows the `n`th creature (0 first) of all types, counting only those with an id of
+    // their own; gives its id, "" when there are not so many.
+    std::string ChooseNthCreature(int n) {
+        auto* types = qobject_cast<QComboBox*>(m_dlg->GetDlgItem(IDC_TYPE));
+        auto* names = qobject_cast<QComboBox*>(m_dlg->GetDlgItem(IDC_NAME));
+        std::vector<std::string> seen;
+        for (int t = 0; types != nullptr && names != nullptr && t < types->count(); ++t) {
+            ChooseCreature(t, 0);
+            for (int i = 0; i < names->count(); ++i) {
+                const std::string id = ChooseCreature(t, i);
+                if (!id.empty() && std::find(seen.begin(), seen.end(), id) == seen.end()) {
+                    if (static_cast<int>(seen.size()) == n) {
+                        return id;
+                    }
+                    seen.push_back(id);
+                }
+            }
+        }
+        return {};
+    }
+
+    size_t Started() const { return m_launcher->StartedBrowsers().size(); }
+    int StartedPid(size_t i) const { return m_launcher->StartedBrowsers().at(i).pid; }
+
+  private slots:
+    void initTestCase() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QSKIP("needs an X display");
+        }
+        if (!HaveBrowser()) {
+            QSKIP("no Chromium-family browser installed");
+        }
+        QVERIFY(m_testData.Prepare(QStringLiteral(GRIMLORE_TEST_DATA_DIR "/window-small/"),
+                                   {"fauna.csv", "monsters.csv"}));
+    }
+    void init() {
+        m_site = std::make_unique<CTestSite>();
+        QVERIFY(m_site->Port() > 0);
+        m_launcher = std::make_unique<CTestLauncher>(m_site->Port());
+        m_dlg = std::make_unique<CGrimloreDlg>(FALSE, nullptr);
+        QVERIFY(m_dlg->Create(nullptr));
+        m_dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+    }
+    void cleanup() {
+        if (m_dlg != nullptr) {
+            m_dlg->DestroyWindow();
+            m_dlg.reset();
+        }
+        m_launcher.reset();
+        m_site.reset();
+        qunsetenv("GRIMLORE_BROWSER");
+    }
+
+    void reuseLoadsTheNextCreatureIntoTheSameWindow() {
+        QVERIFY(ReusePressed());
+        const std::string first = ChooseNthCreature(0);
+        QVERIFY(!first.empty());
+        Click(ID_DISPLAY_WEB_PAGE);
+        QTRY_COMPARE_WITH_TIMEOUT(m_site->Ids(), std::vector<std::string>{first}, kStartMs);
+        QCOMPARE(Started(), size_t{1});
+        QTRY_COMPARE_WITH_TIMEOUT(X11Windows::ShownWindows(StartedPid(0)).size(), size_t{1},
+                                  kStartMs);
+
+        const std::string second = ChooseNthCreature(1);
+        QVERIFY(!second.empty() && second != first);
+        Click(ID_DISPLAY_WEB_PAGE);
+        QTRY_COMPARE_WITH_TIMEOUT(m_site->Ids().size(), size_t{2}, kStartMs);
+        QCOMPARE(m_site->Ids().back(), second);
+        QCOMPARE(Started(), size_t{1});
+        QCOMPARE(X11Windows::ShownWindows(StartedPid(0)).size(), size_t{1});
+
+        // The user closes that window: the next use opens a new one.
+        QVERIFY(X11Windows::RequestClose(X11Windows::ShownWindows(StartedPid(0)).front()));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dlg->m_pBrowser->IsConnected(), kEndMs);
+        Click(ID_DISPLAY_WEB_PAGE);
+        QTRY_COMPARE_WITH_TIMEOUT(m_site->Ids().size(), size_t{3}, kStartMs);
+        QCOMPARE(m_site->Ids().back(), second);
+        QCOMPARE(Started(), size_t{2});
+    }
+
+    void withoutReuseEveryUseOpensANewWindow() {
+        Click(ID_REUSE_WINDOW);
+        QVERIFY(!ReusePressed());
+        // Used in quick succession: every window still gets its page, though the program has
+        // let go of it by the time the browser asks for that page.
+        std::vector<std::string> chosen;
+        for (int i = 0; i < 3; ++i) {
+            chosen.push_back(ChooseNthCreature(i));
+            QVERIFY(!chosen.back().empty());
+            Click(ID_DISPLAY_WEB_PAGE);
+        }
+        QCOMPARE(Started(), size_t{3});
+        QTRY_COMPARE_WITH_TIMEOUT(m_site->Ids().size(), size_t{3}, kStartMs);
+        std::vector<std::string> asked = m_site->Ids();
+        std::sort(asked.begin(), asked.end());
+        std::sort(chosen.begin(), chosen.end());
+        QCOMPARE(asked, chosen);
+        for (size_t i = 0; i < 3; ++i) {
+            QVERIFY(IsRunning(StartedPid(i)));
+            QTRY_COMPARE_WITH_TIMEOUT(X11Windows::ShownWindows(StartedPid(i)).size(), size_t{1},
+                                      kStartMs);
+        }
+
+        // Reuse on again: the window opened last is the one that loads the next creature.
+        Click(ID_REUSE_WINDOW);
+        QVERIFY(ReusePressed());
+        const std::string next = ChooseNthCreature(3);
+        QVERIFY(!next.empty());
+        Click(ID_DISPLAY_WEB_PAGE);
+        QTRY_COMPARE_WITH_TIMEOUT(m_site->Ids().size(), size_t{4}, kStartMs);
+        QCOMPARE(m_site->Ids().back(), next);
+        QCOMPARE(Started(), size_t{3});
+        QCOMPARE(m_dlg->m_pBrowser->GetProcessId(), StartedPid(2));
+    }
+
+    void aMissingBrowserShowsNothingAndLeavesTheWindowUsable() {
+        qputenv("GRIMLORE_BROWSER", "/nonexistent/grimlore-test-browser");
+        for (int use = 0; use < 2; ++use) {
+            Click(ID_DISPLAY_WEB_PAGE);
+            QCOMPARE(CWaitCursor::Depth(), 0);
+            QVERIFY(QApplication::overrideCursor() == nullptr);
+            QVERIFY(m_dlg->m_pBrowser != nullptr);
+            QVERIFY(!m_dlg->m_pBrowser->IsConnected());
+        }
+        QCOMPARE(Started(), size_t{0});
+        QVERIFY(m_site->Ids().empty());
+        QVERIFY(m_dlg->isEnabled());
+        // The window goes on answering.
+        const std::string other = ChooseNthCreature(1);
+        QVERIFY(!other.empty());
+        Click(ID_REUSE_WINDOW);
+        QVERIFY(!ReusePressed());
+    }
+};
+
+QTEST_MAIN(WebPageCommandOverX11)
+#include "WebPageCommandOverX11.moc"

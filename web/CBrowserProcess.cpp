@@ -1,0 +1,386 @@
+#include "web/CBrowserProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+extern char** environ;
+
+namespace {
+
+// The descriptors of the browser's pipe, as the browser expects them.
+constexpr int kBrowserCommandFd = 3;
+constexpr int kBrowserMessageFd = 4;
+// Where a started program reports a failed exec, until the exec closes it.
+constexpr int kReportFd = 5;
+// Our own descriptors are moved to this number or above, clear of the numbers given to a
+// started program: a close-on-exec descriptor that already had number 3 or 4 would stay
+// close-on-exec when duplicated onto itself.
+constexpr int kFirstOwnFd = 10;
+
+// What the helper processes report through the report pipe.
+enum ReportKind : int { kStarted = 1, kForkFailed = 2, kExecFailed = 3 };
+struct Report {
+    int kind;
+    int value;
+};
+
+// How often a keeper looks whether the browser has gone once its pipe has closed; how many
+// times it looks for the browser's main process, then for its helpers; and how many times it
+// tries to remove the profile (a helper may still be writing into it).
+constexpr long kCheckNanoseconds = 50L * 1000 * 1000;
+constexpr int kMainProcessChecks = 200;
+constexpr int kHelperChecks = 40;
+constexpr int kRemoveAttempts = 50;
+
+constexpr const char* kRemoveProgram = "/bin/rm";
+
+int MoveAbove(int fd) {
+    if (fd < 0) {
+        return -1;
+    }
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kFirstOwnFd);
+    ::close(fd);
+    return moved;
+}
+
+void CloseIfOpen(int& fd) {
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+// A pipe whose both ends are close-on-exec and numbered kFirstOwnFd or above.
+bool MakePipe(int (&fds)[2]) {
+    int raw[2];
+    if (::pipe2(raw, O_CLOEXEC) != 0) {
+        fds[0] = fds[1] = -1;
+        return false;
+    }
+    fds[0] = MoveAbove(raw[0]);
+    fds[1] = MoveAbove(raw[1]);
+    if (fds[0] < 0 || fds[1] < 0) {
+        CloseIfOpen(fds[0]);
+        CloseIfOpen(fds[1]);
+        return false;
+    }
+    return true;
+}
+
+int OpenDevNull() {
+    return MoveAbove(::open("/dev/null", O_RDWR | O_CLOEXEC));
+}
+
+void SetNonBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    }
+}
+
+// What follows runs in a forked copy of this process, where only async-signal-safe calls
+// are allowed: no memory is allocated and no lock is taken.
+
+void WriteReport(int fd, int kind, int value) {
+    const Report report{kind, value};
+    while (::write(fd, &report, sizeof report) < 0 && errno == EINTR) {
+    }
+}
+
+// Closes every descriptor from `first` on.
+void CloseFrom(int first, int limit) {
+    if (::close_range(static_cast<unsigned>(first), ~0U, 0) != 0) {
+        for (int fd = first; fd < limit; ++fd) {
+            ::close(fd);
+        }
+    }
+}
+
+// Standard input and output to /dev/null, the default signal mask.
+bool PrepareChild(int devNull) {
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    return ::dup2(devNull, STDIN_FILENO) >= 0 && ::dup2(devNull, STDOUT_FILENO) >= 0 &&
+           ::dup2(devNull, STDERR_FILENO) >= 0;
+}
+
+// Whether process `pid` has ended (gone, or a zombie that no one has reaped yet).
+// `statPath` is its /proc stat file.
+bool ProcessEnded(pid_t pid, const char* statPath) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) {
+        return true;
+    }
+    const int fd = ::open(statPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return true;
+    }
+    char buffer[512];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (n <= 0) {
+        return true;
+    }
+    buffer[n] = '\0';
+    // "pid (name) state ...": the state follows the last ')'.
+    const char* state = nullptr;
+    for (ssize_t i = 0; i < n; ++i) {
+        if (buffer[i] == ')') {
+            state = buffer + i;
+        }
+    }
+    return state == nullptr || state[1] == '\0' || state[2] == 'Z' || state[2] == 'X';
+}
+
+// Runs `body` in a new process of its own session that is no child of this one (the
+// intermediate process that forks it ends at once). `body` is given the report pipe's write
+// end and must not return. Gives the new process's id, or -1; `failure` gets the error number
+// of a failed start, also one that `body` reported.
+template <class Body>
+pid_t StartDetached(const Body& body, int& failure) {
+    failure = 0;
+    int report[2];
+    if (!MakePipe(report)) {
+        failure = errno;
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            // A process group of its own, which its own helper processes join.
+            ::setpgid(0, 0);
+            ::close(report[0]);
+            body(report[1]);
+            ::_exit(127);
+        }
+        WriteReport(report[1], grandchild > 0 ? kStarted : kForkFailed,
+                    grandchild > 0 ? grandchild : errno);
+        ::_exit(0);
+    }
+    const int forkError = errno;
+    ::close(report[1]);
+    if (child < 0) {
+        ::close(report[0]);
+        failure = forkError;
+        return -1;
+    }
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    // The pipe ends once the new process has run its program (close-on-exec) or given up.
+    pid_t started = -1;
+    Report r{};
+    for (;;) {
+        const ssize_t n = ::read(report[0], &r, sizeof r);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n != static_cast<ssize_t>(sizeof r)) {
+            break;
+        }
+        if (r.kind == kStarted) {
+            started = r.value;
+        } else {
+            failure = r.value != 0 ? r.value : ECHILD;
+        }
+    }
+    ::close(report[0]);
+    if (failure != 0) {
+        return -1;
+    }
+    if (started < 0) {
+        failure = ECHILD;
+    }
+    return started;
+}
+
+int DescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        return static_cast<int>(limit.rlim_cur);
+    }
+    return 1024;
+}
+
+void RemoveFolder(const std::string& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+
+CBrowserProcess::CBrowserProcess(pid_t pid, int commandFd, int messageFd, std::string profileFolder)
+    : m_pid(pid),
+      m_commandFd(commandFd),
+      m_messageFd(messageFd),
+      m_profileFolder(std::move(profileFolder)) {}
+
+CBrowserProcess::~CBrowserProcess() {
+    Release();
+}
+
+std::unique_ptr<CBrowserProcess> CBrowserProcess::Start(const std::string& executable,
+                                                        const std::vector<std::string>& arguments,
+                                                        const std::string& profileFolder) {
+    // Everything the started process needs is made here, before the fork.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(executable.c_str()));
+    for (const std::string& a : arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    int commands[2];  // the browser reads [0], we write [1]
+    int messages[2];  // the browser writes [1], we read [0]
+    const bool piped = MakePipe(commands) && MakePipe(messages);
+    int devNull = piped ? OpenDevNull() : -1;
+    if (devNull < 0) {
+        for (int* fds : {commands, messages}) {
+            CloseIfOpen(fds[0]);
+            CloseIfOpen(fds[1]);
+        }
+        RemoveFolder(profileFolder);
+        return nullptr;
+    }
+    const int limit = DescriptorLimit();
+    const char* path = executable.c_str();
+    char** env = environ;
+    int failure = 0;
+    const pid_t pid = StartDetached(
+        [&](int reportFd) {
+            if (!PrepareChild(devNull) || ::dup2(commands[0], kBrowserCommandFd) < 0 ||
+                ::dup2(messages[1], kBrowserMessageFd) < 0 || ::dup2(reportFd, kReportFd) < 0 ||
+                ::fcntl(kReportFd, F_SETFD, FD_CLOEXEC) < 0) {
+                WriteReport(reportFd, kExecFailed, errno);
+                ::_exit(127);
+            }
+            CloseFrom(kReportFd + 1, limit);
+            ::execve(path, argv.data(), env);
+            WriteReport(kReportFd, kExecFailed, errno);
+            ::_exit(127);
+        },
+        failure);
+    ::close(devNull);
+    ::close(commands[0]);
+    ::close(messages[1]);
+    if (pid < 0) {
+        ::close(commands[1]);
+        ::close(messages[0]);
+        RemoveFolder(profileFolder);
+        return nullptr;
+    }
+    SetNonBlocking(commands[1]);
+    SetNonBlocking(messages[0]);
+    return std::unique_ptr<CBrowserProcess>(
+        new CBrowserProcess(pid, commands[1], messages[0], profileFolder));
+}
+
+ssize_t CBrowserProcess::WriteCommands(const char* data, std::size_t size) const {
+    if (m_commandFd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    // A write to a pipe that no one reads raises SIGPIPE: keep it blocked for the write and
+    // take away the one the write raised, so the write just fails with EPIPE.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+    sigset_t previous;
+    ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    ssize_t n;
+    do {
+        n = ::write(m_commandFd, data, size);
+    } while (n < 0 && errno == EINTR);
+    const int error = errno;
+    if (n < 0 && error == EPIPE && !alreadyPending) {
+        const timespec now{0, 0};
+        ::sigtimedwait(&pipeSignal, nullptr, &now);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return n;
+}
+
+void CBrowserProcess::Release() {
+    if (m_commandFd < 0 && m_messageFd < 0) {
+        return;
+    }
+    std::string statPath = "/proc/" + std::to_string(m_pid) + "/stat";
+    const char* stat = statPath.c_str();
+    const char* folder = m_profileFolder.c_str();
+    const char* removeArgv[] = {"rm", "-rf", "--", folder, nullptr};
+    char* noEnvironment[] = {nullptr};
+    const pid_t browser = m_pid;
+    const int commandFd = m_commandFd;
+    const int messageFd = m_messageFd;
+    const int limit = DescriptorLimit();
+    int devNull = OpenDevNull();
+    int failure = 0;
+    pid_t keeper = -1;
+    if (devNull >= 0) {
+        keeper = StartDetached(
+            [&](int reportFd) {
+                ::close(reportFd);
+                if (!PrepareChild(devNull) || ::dup2(commandFd, kBrowserCommandFd) < 0 ||
+                    ::dup2(messageFd, kBrowserMessageFd) < 0) {
+                    ::_exit(127);
+                }
+                CloseFrom(kBrowserMessageFd + 1, limit);
+                const int flags = ::fcntl(kBrowserMessageFd, F_GETFL);
+                ::fcntl(kBrowserMessageFd, F_SETFL, flags & ~O_NONBLOCK);
+                char drained[4096];
+                for (;;) {
+                    const ssize_t n = ::read(kBrowserMessageFd, drained, sizeof drained);
+                    if (n > 0 || (n < 0 && errno == EINTR)) {
+                        continue;
+                    }
+                    break;
+                }
+                // The pipe may close a moment before the browser has finished with its
+                // profile, and its helper processes (its process group) may outlive it a
+                // little.
+                const timespec step{0, kCheckNanoseconds};
+                for (int i = 0; i < kMainProcessChecks && !ProcessEnded(browser, stat); ++i) {
+                    ::nanosleep(&step, nullptr);
+                }
+                for (int i = 0; i < kHelperChecks && ::kill(-browser, 0) == 0; ++i) {
+                    ::nanosleep(&step, nullptr);
+                }
+                struct stat gone {};
+                for (int i = 0; i < kRemoveAttempts && ::lstat(folder, &gone) == 0; ++i) {
+                    const pid_t remover = ::fork();
+                    if (remover == 0) {
+                        ::execve(kRemoveProgram, const_cast<char**>(removeArgv), noEnvironment);
+                        ::_exit(127);
+                    }
+                    while (remover > 0 && ::waitpid(remover, nullptr, 0) < 0 && errno == EINTR) {
+                    }
+                    if (::lstat(folder, &gone) == 0) {
+                        ::nanosleep(&step, nullptr);
+                    }
+                }
+                ::_exit(0);
+            },
+            failure);
+        ::close(devNull);
+    }
+    CloseIfOpen(m_commandFd);
+    CloseIfOpen(m_messageFd);
+    if (keeper < 0) {
+        // Without a keeper the browser ends with its pipe; its profile goes with it.
+        RemoveFolder(m_profileFolder);
+    }
+}
