@@ -327,8 +327,8 @@ TEST_F(CDatasetDownloadTest, ASourceWithoutUrlOrTypeFetchesNothing) {
 }
 
 TEST_F(CDatasetDownloadTest, ALineWithoutEndPastItsLimitFailsTheTransfer) {
-    const size_t size = CHttpFile::kMaxLineBytes + (size_t{1} << 20);
-    m_server.Server().Get("/endless", [size](const httplib::Request&, httplib::Response& res) {
+    constexpr size_t size = CHttpFile::kMaxLineBytes + (size_t{1} << 20);
+    m_server.Server().Get("/endless", [](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(size, "text/plain",
                                  [](size_t, size_t length, httplib::DataSink& sink) {
                                      const std::string piece(std::min<size_t>(length, 65536), 'x');
