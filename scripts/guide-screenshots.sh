@@ -42,7 +42,7 @@ trap cleanup EXIT
 xvfb_start 1280x1024x24
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$out"
 
 # The toolbar buttons' centres in the main window at scale 1, from the left of the window;
