@@ -6,11 +6,6 @@
 
 #include "app/CTextCodec.h"
 
-namespace {
-// Waiting items merged at the latest when this many have gathered.
-constexpr size_t kBatchSize = 512;
-}  // namespace
-
 CComboBoxModel::CComboBoxModel(bool sorted, QComboBox* combo)
     : QAbstractListModel(combo), m_sorted(sorted) {}
 
@@ -72,7 +67,9 @@ int CComboBoxModel::Count() const {
 void CComboBoxModel::Clear() {
     beginResetModel();
     m_rows.clear();
+    m_waitingOrder.clear();
     m_waiting.clear();
+    m_waitingBase = 0;
     m_lastAdded = nullptr;
     m_lastAddedIndex = -1;
     endResetModel();
@@ -86,18 +83,23 @@ int CComboBoxModel::Add(const std::string& bytes) {
         return Insert(-1, bytes);
     }
     std::unique_ptr<Item> item = MakeItem(bytes);
+    item->order = m_waitingBase + m_waiting.size();
     const auto after = [](const QString& key, const std::unique_ptr<Item>& other) {
         return KeyLess(key, other->key);
     };
     const auto inRows = std::upper_bound(m_rows.begin(), m_rows.end(), item->key, after);
-    const auto inWaiting = std::upper_bound(m_waiting.begin(), m_waiting.end(), item->key, after);
-    const int index = static_cast<int>((inRows - m_rows.begin()) + (inWaiting - m_waiting.begin()));
+    if (m_waiting.size() == m_waiting.capacity()) {
+        // Grown before the tree takes the item, so that it never holds one that is not owned.
+        m_waiting.reserve(std::max<size_t>(16, m_waiting.capacity() * 2));
+    }
+    m_waitingOrder.insert(item.get());
+    // Every waiting item with an equal key was added earlier, so it sorts before this one.
+    const size_t inWaiting = m_waitingOrder.order_of_key(item.get());
+    const int index = static_cast<int>(static_cast<size_t>(inRows - m_rows.begin()) + inWaiting);
     m_lastAdded = item.get();
     m_lastAddedIndex = index;
-    m_waiting.insert(inWaiting, std::move(item));
-    if (m_waiting.size() >= kBatchSize) {
-        Flush();
-    } else if (!m_flushQueued) {
+    m_waiting.push_back(std::move(item));
+    if (!m_flushQueued) {
         m_flushQueued = true;
         QTimer::singleShot(0, this, [this]() { Flush(); });
     }
@@ -148,18 +150,25 @@ void CComboBoxModel::Flush() {
     const Item* selected = selectedRow >= 0 && selectedRow < static_cast<int>(m_rows.size())
                                ? m_rows[static_cast<size_t>(selectedRow)].get()
                                : nullptr;
+    std::vector<std::unique_ptr<Item>> sorted;
+    sorted.reserve(m_waiting.size());
+    for (Item* item : m_waitingOrder) {
+        sorted.push_back(std::move(m_waiting[static_cast<size_t>(item->order - m_waitingBase)]));
+    }
+    m_waitingOrder.clear();
+    m_waitingBase += m_waiting.size();
+    m_waiting.clear();
     std::vector<std::unique_ptr<Item>> merged;
-    merged.reserve(m_rows.size() + m_waiting.size());
+    merged.reserve(m_rows.size() + sorted.size());
     // Rows first among equal keys: they were added before every waiting item.
     std::merge(std::make_move_iterator(m_rows.begin()), std::make_move_iterator(m_rows.end()),
-               std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()),
+               std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()),
                std::back_inserter(merged),
                [](const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b) {
                    return KeyLess(a->key, b->key);
                });
     beginResetModel();
     m_rows = std::move(merged);
-    m_waiting.clear();
     endResetModel();
     if (combo != nullptr) {
         int row = -1;

@@ -1,15 +1,29 @@
 #include "data/CCsvTableBuilder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
-#include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 CCsvTableBuilder::CCsvTableBuilder(CRecordTable& table, const CTextFileReader& reader)
     : m_table(table), m_reader(reader) {}
 
 bool CCsvTableBuilder::EndLine() {
-    const bool lost = m_rowLost;
+    bool lost = m_rowLost;
     m_rowLost = false;
+    if (!m_header && !lost && !m_full && !m_fields.empty()) {
+        try {
+            if (!m_table.AddFields(m_fields)) {
+                m_full = true;
+            }
+        } catch (const std::bad_alloc&) {
+            lost = true;
+        }
+    }
+    m_fields.clear();
     if (m_header) {
         m_header = false;
         try {
@@ -48,49 +62,122 @@ bool CCsvTableBuilder::EndLine() {
     return true;
 }
 
-const std::vector<uint32_t>& CCsvTableBuilder::FindCommas(std::string_view line) {
-    m_commas.clear();
+CCsvTableBuilder::CommaScan CCsvTableBuilder::ScanCommas(std::string_view line, bool checkPlain) {
+    CommaScan scan;
     const char* const data = line.data();
     const size_t n = line.size();
-    size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes at a time: a byte of `x` is zero exactly where the text has a comma.
-        constexpr uint64_t kOnes = 0x0101010101010101ull;
-        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-        for (; i + 8 <= n; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(','));
-            uint64_t zeros = ~(((x & kLow7) + kLow7) | x) & ~kLow7;
-            while (zeros != 0) {
-                m_commas.push_back(static_cast<uint32_t>(i + (std::countr_zero(zeros) >> 3)));
-                zeros &= zeros - 1;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, as bit masks: c for commas, s for white space, t for tildes.
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i tilde = _mm_set1_epi8('~');
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i belowTab = _mm_set1_epi8('\t' - 1);
+    const __m128i aboveReturn = _mm_set1_epi8('\r' + 1);
+    uint32_t lastComma = 0;  // bit 0: the previous block ended with a comma
+    uint32_t lastSpace = 0;  // bit 0: ... with white space
+    // The commas are counted per byte lane (each comma subtracts -1), summed every 255 blocks.
+    __m128i lanes = _mm_setzero_si128();
+    size_t blocks = 0;
+    auto sumLanes = [&]() {
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        scan.commas += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                       static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        lanes = _mm_setzero_si128();
+        blocks = 0;
+    };
+    auto block = [&](__m128i v) {
+        const __m128i isComma = _mm_cmpeq_epi8(v, comma);
+        lanes = _mm_sub_epi8(lanes, isComma);
+        if (++blocks == 255) {
+            sumLanes();
+        }
+        if (checkPlain) {
+            const uint32_t c = static_cast<uint32_t>(_mm_movemask_epi8(isComma));
+            const uint32_t t = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, tilde)));
+            // TAB, LF, VT, FF and CR are 9 to 13; bytes from 0x80 compare as negative.
+            const __m128i control =
+                _mm_and_si128(_mm_cmpgt_epi8(v, belowTab), _mm_cmplt_epi8(v, aboveReturn));
+            const uint32_t s = static_cast<uint32_t>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, blank), control)));
+            if ((t | ((c << 1) & s) | ((s << 1) & c) | (lastComma & s) | (lastSpace & c)) != 0) {
+                scan.plain = false;
             }
+            lastComma = c >> 15;
+            lastSpace = s >> 15;
         }
+    };
+    size_t i = 0;
+    for (; i + 16 <= n && scan.plain; i += 16) {
+        block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
     }
-    for (; i < n; ++i) {
+    if (i < n && scan.plain) {
+        // The rest of the line, padded with NUL bytes, which are none of the three.
+        alignas(16) char rest[16] = {};
+        std::memcpy(rest, data + i, n - i);
+        block(_mm_load_si128(reinterpret_cast<const __m128i*>(rest)));
+    }
+    sumLanes();
+#else
+    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    for (size_t i = 0; i < n; ++i) {
         if (data[i] == ',') {
-            m_commas.push_back(static_cast<uint32_t>(i));
+            ++scan.commas;
+            if (checkPlain && ((i > 0 && isSpace(data[i - 1])) || (i + 1 < n && isSpace(data[i + 1])))) {
+                scan.plain = false;
+                break;
+            }
+        } else if (checkPlain && data[i] == '~') {
+            scan.plain = false;
+            break;
         }
     }
-    return m_commas;
+#endif
+    return scan;
 }
 
-void CCsvTableBuilder::AddCommaSeparatedFields(std::string_view line,
-                                               const std::vector<uint32_t>& commas) {
-    std::span<const uint32_t> separators(commas);
-    if (!separators.empty() && separators.back() + 1 == line.size()) {
+size_t CCsvTableBuilder::CountByte(std::string_view text, char c) {
+    const char* const data = text.data();
+    const size_t n = text.size();
+    size_t count = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Per byte lane (each match subtracts -1), summed at most every 255 blocks.
+    const __m128i wanted = _mm_set1_epi8(c);
+    while (i + 16 <= n) {
+        __m128i lanes = _mm_setzero_si128();
+        const size_t blocks = std::min<size_t>((n - i) / 16, 255);
+        for (size_t b = 0; b < blocks; ++b, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, wanted));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#endif
+    for (; i < n; ++i) {
+        count += data[i] == c ? 1 : 0;
+    }
+    return count;
+}
+
+void CCsvTableBuilder::AddCommaSeparatedFields(std::string_view line, size_t commas) {
+    if (commas > 0 && line.back() == ',') {
         line.remove_suffix(1);
-        separators = separators.first(separators.size() - 1);
+        --commas;
     }
     if (m_header) {
         size_t start = 0;
-        for (uint32_t comma : separators) {
+        for (;;) {
+            const size_t comma = line.find(',', start);
+            if (comma == std::string_view::npos) {
+                break;
+            }
             m_names.emplace_back(line.substr(start, comma - start));
             start = comma + 1;
         }
         m_names.emplace_back(line.substr(start));
-    } else if (!m_full && !m_table.AddFieldsBetween(line, separators)) {
+    } else if (!m_full && !m_table.AddCommaSeparatedRow(line, commas)) {
         m_full = true;
     }
 }

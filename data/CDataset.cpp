@@ -117,44 +117,71 @@ void CDataset::ReadMonstersFile() {
     if (idPositions == nullptr) {
         return;
     }
-    try {
-        m_monsterIndex.reserve(m_monsterRecords.Size());
-    } catch (const std::bad_alloc&) {
-        // The index grows as it goes instead.
-    }
-    for (const CreatureRecord& record : m_monsterRecords) {
-        // Every field under a "faunaid" column files the row; a later row takes the id over.
-        for (uint32_t position : *idPositions) {
-            if (position >= record.FieldCount()) {
-                break;
-            }
-            try {
-                m_monsterIndex.insert_or_assign(record.Field(position), &record);
-            } catch (const std::bad_alloc&) {
-                // This row cannot be found by its id; the others still can.
-            }
-        }
-    }
+    m_monsterIndex.Build(m_monsterRecords, *idPositions);
 }
 
 void CDataset::BuildTypeIndex() {
     ClearTypeIndex();
+    // The positions of "type" are looked up once; a record's type is under the last of them
+    // that it reaches, as CreatureRecord::Find gives it.
+    const std::vector<uint32_t>* typePositions = m_faunaRecords.Columns().Positions("type");
+    if (typePositions == nullptr) {
+        return;
+    }
+    // The list of each type text as written, so that the upper-cased key is made and looked up
+    // once per spelling rather than once per record. An open-addressing table, grown at half.
+    struct Spelling {
+        std::string_view text;
+        RecordList* list = nullptr;
+        uint32_t hash = 0;
+    };
+    std::vector<Spelling> spellings(64);
+    size_t spellingCount = 0;
+    auto findSpelling = [&spellings](std::string_view text, uint32_t hash) -> Spelling& {
+        const size_t mask = spellings.size() - 1;
+        size_t j = hash & mask;
+        while (spellings[j].list != nullptr &&
+               (spellings[j].hash != hash || spellings[j].text != text)) {
+            j = (j + 1) & mask;
+        }
+        return spellings[j];
+    };
     for (const CreatureRecord& record : m_faunaRecords) {
-        const std::optional<std::string_view> type = record.Find("type");
-        if (!type) {
+        auto position = typePositions->rbegin();
+        while (position != typePositions->rend() && *position >= record.FieldCount()) {
+            ++position;
+        }
+        if (position == typePositions->rend()) {
             continue;
         }
+        const std::string_view type = record.Field(*position);
+        const uint32_t hash = CRecordIdIndex::Hash(type);
         try {
-            auto [entry, added] = m_typeIndex.try_emplace(UpperCaseKey(*type));
-            if (added) {
-                try {
-                    m_typeNames.emplace(entry->first, *type);
-                } catch (const std::bad_alloc&) {
-                    m_typeIndex.erase(entry);  // the two maps keep the same keys
-                    continue;
+            Spelling* spelling = &findSpelling(type, hash);
+            if (spelling->list == nullptr) {
+                auto [entry, added] = m_typeIndex.try_emplace(UpperCaseKey(type));
+                if (added) {
+                    try {
+                        m_typeNames.emplace(entry->first, type);
+                    } catch (const std::bad_alloc&) {
+                        m_typeIndex.erase(entry);  // the two maps keep the same keys
+                        continue;
+                    }
                 }
+                if ((spellingCount + 1) * 2 > spellings.size()) {
+                    std::vector<Spelling> bigger(spellings.size() * 2);
+                    spellings.swap(bigger);
+                    for (const Spelling& old : bigger) {
+                        if (old.list != nullptr) {
+                            findSpelling(old.text, old.hash) = old;
+                        }
+                    }
+                }
+                spelling = &findSpelling(type, hash);
+                *spelling = Spelling{type, &entry->second, hash};
+                ++spellingCount;
             }
-            entry->second.push_back(&record);
+            spelling->list->push_back(&record);
         } catch (const std::bad_alloc&) {
             // This record belongs to no type.
         }
@@ -166,7 +193,7 @@ void CDataset::ClearFauna() {
 }
 
 void CDataset::ClearMonsters() {
-    m_monsterIndex = {};
+    m_monsterIndex.Clear();
     m_monsterRecords.Clear();
 }
 
@@ -176,8 +203,7 @@ void CDataset::ClearTypeIndex() {
 }
 
 const CreatureRecord* CDataset::FindMonster(std::string_view faunaId) const {
-    auto it = m_monsterIndex.find(faunaId);
-    return it == m_monsterIndex.end() ? nullptr : it->second;
+    return m_monsterIndex.Find(faunaId);
 }
 
 const CDataset::RecordList* CDataset::RecordsOfType(std::string_view type) const {

@@ -9,6 +9,7 @@
 
 #include "data/CBackupInstaller.h"
 #include "data/CDownloadSourceList.h"
+#include "data/CRecordIdIndex.h"
 #include "data/CRecordTable.h"
 #include "data/ReloadCallback.h"
 #include "sheet/CCreatureSheet.h"
@@ -49,7 +50,7 @@ class CDataset : public CCreatureSheet {
 
     // Records, in file order, and their indexes.
     CRecordTable m_monsterRecords;
-    std::unordered_map<std::string_view, const CreatureRecord*> m_monsterIndex;
+    CRecordIdIndex m_monsterIndex;
     CRecordTable m_faunaRecords;
     std::unordered_map<std::string, RecordList> m_typeIndex;
     std::unordered_map<std::string, std::string> m_typeNames;

@@ -8,11 +8,11 @@
 
 namespace {
 
-bool IsSpace(char c) {
+inline bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-std::string_view TrimLeft(std::string_view s) {
+[[gnu::always_inline]] inline std::string_view TrimLeft(std::string_view s) {
     size_t i = 0;
     while (i < s.size() && IsSpace(s[i])) {
         ++i;
@@ -20,7 +20,7 @@ std::string_view TrimLeft(std::string_view s) {
     return s.substr(i);
 }
 
-std::string_view TrimRight(std::string_view s) {
+[[gnu::always_inline]] inline std::string_view TrimRight(std::string_view s) {
     size_t n = s.size();
     while (n > 0 && IsSpace(s[n - 1])) {
         --n;
@@ -29,24 +29,20 @@ std::string_view TrimRight(std::string_view s) {
 }
 
 size_t CountTildes(std::string_view s) {
-    return static_cast<size_t>(std::count(s.begin(), s.end(), '~'));
+    return CCsvTableBuilder::CountByte(s, '~');
 }
 
 // Adds the fields of `line` at once when none has a tilde or white space at either end, so
 // that every field is just the text between two commas. False for any other line.
 bool AddUntrimmedFields(std::string_view line, CCsvTableBuilder& builder) {
-    if (line.empty() || IsSpace(line.front()) || IsSpace(line.back()) ||
-        std::memchr(line.data(), '~', line.size()) != nullptr) {
+    if (line.empty() || IsSpace(line.front()) || IsSpace(line.back())) {
         return false;
     }
-    const std::vector<uint32_t>& commas = builder.FindCommas(line);
-    for (uint32_t comma : commas) {
-        if ((comma > 0 && IsSpace(line[comma - 1])) ||
-            (comma + 1 < line.size() && IsSpace(line[comma + 1]))) {
-            return false;
-        }
+    const CCsvTableBuilder::CommaScan scan = CCsvTableBuilder::ScanCommas(line, true);
+    if (!scan.plain) {
+        return false;
     }
-    builder.AddCommaSeparatedFields(line, commas);
+    builder.AddCommaSeparatedFields(line, scan.commas);
     return true;
 }
 
@@ -85,9 +81,13 @@ CTextFileReader::Status CFaunaCsvReader::ReadRecordText(CTextFileReader& reader,
     size_t tildes = 0;
     std::string_view physical;
     for (;;) {
+        const bool first = reader.BytesConsumed() == 0;
         const CTextFileReader::Status status = reader.ReadLine(physical);
         if (status != CTextFileReader::Status::kLine) {
             return status;
+        }
+        if (first) {
+            CCsvTableBuilder::DropByteOrderMark(physical);
         }
         if (physical.empty()) {
             continue;

@@ -119,6 +119,51 @@ TEST_F(CDatasetLoad, ReloadReplacesRecordsAndIndexes) {
     EXPECT_EQ(dataset.m_typeNames.size(), 1u);
 }
 
+TEST_F(CDatasetLoad, FilesSavedWithAByteOrderMarkStillJoin) {
+    // Both files as a spreadsheet program saves "CSV UTF-8": the mark before "faunaid".
+    CDataset dataset((m_temp + "/grimlore").c_str());
+    Write("fauna.csv", "\xEF\xBB\xBF" "faunaid,type,name\r\n1,Gribble,~Gribble, Pale~\r\n");
+    Write("monsters.csv", "\xEF\xBB\xBF" "faunaid,Level\n1,5\n");
+    PointAt(dataset, m_temp);
+    EXPECT_EQ(dataset.FaunaColumns().front(), "faunaid");
+    EXPECT_EQ(dataset.MonsterColumns().front(), "faunaid");
+    ASSERT_EQ(dataset.m_faunaRecords.Size(), 1u);
+    EXPECT_EQ(dataset.m_faunaRecords[0].Find("faunaid"), "1");
+    const CreatureRecord* monster = dataset.FindMonster("1");
+    ASSERT_NE(monster, nullptr);
+    EXPECT_EQ(monster->Find("Level"), "5");
+}
+
+TEST_F(CDatasetLoad, ManyIdsAndTypesAreAllFound) {
+    // Enough rows for the id index and the type spellings to grow several times; every
+    // spelling of a type in any case joins one type, in file order.
+    CDataset dataset((m_temp + "/grimlore").c_str());
+    std::string fauna = "faunaid,type,name\n";
+    std::string monsters = "faunaid,Level\n";
+    for (int i = 0; i < 5000; ++i) {
+        const std::string type = (i % 2 == 0 ? "Kind" : "KIND") + std::to_string(i % 700);
+        fauna += std::to_string(i) + "," + type + ",n" + std::to_string(i) + "\n";
+        monsters += std::to_string(i) + "," + std::to_string(i * 3) + "\n";
+    }
+    monsters += "17,again\n";
+    Write("fauna.csv", fauna);
+    Write("monsters.csv", monsters);
+    PointAt(dataset, m_temp);
+    EXPECT_EQ(dataset.m_typeIndex.size(), 700u);
+    for (int i = 0; i < 5000; ++i) {
+        const CreatureRecord* monster = dataset.FindMonster(std::to_string(i));
+        ASSERT_NE(monster, nullptr) << i;
+        EXPECT_EQ(monster->Find("Level"), i == 17 ? "again" : std::to_string(i * 3));
+    }
+    EXPECT_EQ(dataset.FindMonster("5000"), nullptr);
+    const CDataset::RecordList* kind5 = dataset.RecordsOfType("kind5");
+    ASSERT_NE(kind5, nullptr);
+    ASSERT_EQ(kind5->size(), 8u);
+    EXPECT_EQ((*kind5)[0]->Find("name"), "n5");
+    EXPECT_EQ((*kind5)[1]->Find("name"), "n705");
+    EXPECT_EQ(dataset.m_typeNames.at("KIND5"), "KIND5");  // the first spelling names the type
+}
+
 TEST_F(CDatasetLoad, EveryFaunaidColumnFilesTheRow) {
     // With the id column named twice, the row is filed under both texts while its record
     // shows the later one.
