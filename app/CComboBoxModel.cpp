@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 
 #include "app/CTextCodec.h"
 
@@ -36,10 +37,10 @@ bool CComboBoxModel::KeyLess(const QString& a, const QString& b) {
     return a.compare(b) < 0;
 }
 
-std::unique_ptr<CComboBoxModel::Item> CComboBoxModel::MakeItem(const std::string& bytes) const {
+std::unique_ptr<CComboBoxModel::Item> CComboBoxModel::MakeItem(std::string bytes) const {
     auto item = std::make_unique<Item>();
-    item->bytes = bytes;
-    item->display = CTextCodec::ToDisplay(bytes);
+    item->bytes = std::move(bytes);
+    item->display = CTextCodec::ToDisplay(item->bytes);
     if (m_sorted) {
         item->key = item->display.toCaseFolded();
     }
@@ -70,6 +71,7 @@ void CComboBoxModel::Clear() {
     m_waitingOrder.clear();
     m_waiting.clear();
     m_waitingBase = 0;
+    m_waitingUnordered = false;
     m_lastAdded = nullptr;
     m_lastAddedIndex = -1;
     endResetModel();
@@ -81,6 +83,9 @@ void CComboBoxModel::Clear() {
 int CComboBoxModel::Add(const std::string& bytes) {
     if (!m_sorted) {
         return Insert(-1, bytes);
+    }
+    if (m_waitingUnordered) {
+        Flush();  // the place of this item needs every earlier one in order
     }
     std::unique_ptr<Item> item = MakeItem(bytes);
     item->order = m_waitingBase + m_waiting.size();
@@ -99,11 +104,59 @@ int CComboBoxModel::Add(const std::string& bytes) {
     m_lastAdded = item.get();
     m_lastAddedIndex = index;
     m_waiting.push_back(std::move(item));
+    QueueFlush();
+    return index;
+}
+
+void CComboBoxModel::QueueFlush() {
     if (!m_flushQueued) {
         m_flushQueued = true;
         QTimer::singleShot(0, this, [this]() { Flush(); });
     }
-    return index;
+}
+
+void CComboBoxModel::AddMany(std::vector<std::string> texts, const std::vector<void*>& data) {
+    if (texts.empty()) {
+        return;
+    }
+    std::vector<std::unique_ptr<Item>> items;
+    items.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        std::unique_ptr<Item> item = MakeItem(std::move(texts[i]));
+        item->data = i < data.size() ? data[i] : nullptr;
+        items.push_back(std::move(item));
+    }
+    if (!m_sorted) {
+        Flush();
+        const int at = static_cast<int>(m_rows.size());
+        QComboBox* combo = Combo();
+        const bool hadSelection = combo != nullptr && combo->currentIndex() >= 0;
+        if (m_rows.capacity() < m_rows.size() + items.size()) {
+            m_rows.reserve(std::max(m_rows.size() + items.size(), m_rows.capacity() * 2));
+        }
+        beginInsertRows(QModelIndex(), at, at + static_cast<int>(items.size()) - 1);
+        for (std::unique_ptr<Item>& item : items) {
+            m_rows.push_back(std::move(item));
+        }
+        endInsertRows();
+        if (combo != nullptr && !hadSelection) {
+            combo->setCurrentIndex(-1);
+        }
+        m_lastAdded = m_rows.back().get();
+        m_lastAddedIndex = static_cast<int>(m_rows.size()) - 1;
+        return;
+    }
+    if (m_waiting.capacity() < m_waiting.size() + items.size()) {
+        m_waiting.reserve(std::max(m_waiting.size() + items.size(), m_waiting.capacity() * 2));
+    }
+    for (std::unique_ptr<Item>& item : items) {
+        item->order = m_waitingBase + m_waiting.size();
+        m_waiting.push_back(std::move(item));
+    }
+    m_waitingUnordered = true;
+    m_lastAdded = nullptr;
+    m_lastAddedIndex = -1;
+    QueueFlush();
 }
 
 int CComboBoxModel::Insert(int index, const std::string& bytes) {
@@ -140,6 +193,74 @@ bool CComboBoxModel::Remove(int index) {
     return true;
 }
 
+namespace {
+
+// An item's place in a sort: the first code units of its key, packed so that comparing the
+// numbers compares those units, then its key and the order it was added in.
+constexpr qsizetype kPrefixWords = 4;
+constexpr qsizetype kUnitsPerWord = 4;
+constexpr qsizetype kPrefixUnits = kPrefixWords * kUnitsPerWord;
+struct SortEntry {
+    std::array<uint64_t, kPrefixWords> prefix;
+    const QString* key;
+    uint32_t index;  // in the order added
+};
+
+SortEntry MakeSortEntry(const QString& key, uint32_t index) {
+    SortEntry entry{{}, &key, index};
+    const qsizetype units = std::min(key.size(), kPrefixUnits);
+    const QChar* data = key.constData();
+    for (qsizetype i = 0; i < units; ++i) {
+        const int shift = static_cast<int>(16 * (kUnitsPerWord - 1 - i % kUnitsPerWord));
+        entry.prefix[static_cast<size_t>(i / kUnitsPerWord)] |=
+            static_cast<uint64_t>(data[i].unicode()) << shift;
+    }
+    return entry;
+}
+
+bool SortEntryLess(const SortEntry& a, const SortEntry& b) {
+    for (size_t w = 0; w < kPrefixWords; ++w) {
+        if (a.prefix[w] != b.prefix[w]) {
+            return a.prefix[w] < b.prefix[w];
+        }
+    }
+    // Equal prefixes: the rest of the keys decides. A shorter key is padded with zero units,
+    // which only a key holding U+0000 could tie with; the lengths settle that.
+    const qsizetype aSize = a.key->size();
+    const qsizetype bSize = b.key->size();
+    if (aSize > kPrefixUnits || bSize > kPrefixUnits) {
+        const QStringView aRest = QStringView(*a.key).mid(std::min(aSize, kPrefixUnits));
+        const QStringView bRest = QStringView(*b.key).mid(std::min(bSize, kPrefixUnits));
+        const int c = aRest.compare(bRest);
+        if (c != 0) {
+            return c < 0;
+        }
+    } else if (aSize != bSize) {
+        return aSize < bSize;
+    }
+    return a.index < b.index;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<CComboBoxModel::Item>> CComboBoxModel::SortedByKey(
+    std::vector<std::unique_ptr<Item>> items) {
+    // Equal keys stay in the order given. The keys' first units are compared from one array,
+    // which is much quicker than following every key to its text.
+    std::vector<SortEntry> entries;
+    entries.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        entries.push_back(MakeSortEntry(items[i]->key, static_cast<uint32_t>(i)));
+    }
+    std::sort(entries.begin(), entries.end(), SortEntryLess);
+    std::vector<std::unique_ptr<Item>> sorted;
+    sorted.reserve(items.size());
+    for (const SortEntry& entry : entries) {
+        sorted.push_back(std::move(items[entry.index]));
+    }
+    return sorted;
+}
+
 void CComboBoxModel::Flush() {
     m_flushQueued = false;
     if (m_waiting.empty()) {
@@ -151,12 +272,19 @@ void CComboBoxModel::Flush() {
                                ? m_rows[static_cast<size_t>(selectedRow)].get()
                                : nullptr;
     std::vector<std::unique_ptr<Item>> sorted;
-    sorted.reserve(m_waiting.size());
-    for (Item* item : m_waitingOrder) {
-        sorted.push_back(std::move(m_waiting[static_cast<size_t>(item->order - m_waitingBase)]));
+    if (m_waitingUnordered) {
+        sorted = SortedByKey(std::move(m_waiting));
+        m_waitingUnordered = false;
+        m_waiting.clear();
+    } else {
+        sorted.reserve(m_waiting.size());
+        for (Item* item : m_waitingOrder) {
+            sorted.push_back(
+                std::move(m_waiting[static_cast<size_t>(item->order - m_waitingBase)]));
+        }
     }
     m_waitingOrder.clear();
-    m_waitingBase += m_waiting.size();
+    m_waitingBase += sorted.size();
     m_waiting.clear();
     std::vector<std::unique_ptr<Item>> merged;
     merged.reserve(m_rows.size() + sorted.size());

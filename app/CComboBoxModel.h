@@ -38,6 +38,10 @@ class CComboBoxModel : public QAbstractListModel {
     void Clear();
     // Adds an item; a sorted list puts it in its place, others at the end. Gives its index.
     int Add(const std::string& bytes);
+    // Adds every text as Add would one by one, attaching data[i] (when `data` is not empty) to
+    // the i-th. The items' places are not worked out one by one: a sorted list orders them all
+    // at once, when they are first read by position or when the event loop next runs.
+    void AddMany(std::vector<std::string> texts, const std::vector<void*>& data);
     // Inserts at `index` (-1: the end) without sorting; -1 for an index past the end.
     int Insert(int index, const std::string& bytes);
     bool Remove(int index);
@@ -70,8 +74,11 @@ class CComboBoxModel : public QAbstractListModel {
     using WaitingTree =
         __gnu_pbds::tree<Item*, __gnu_pbds::null_type, WaitingLess, __gnu_pbds::rb_tree_tag,
                          __gnu_pbds::tree_order_statistics_node_update>;
-    std::unique_ptr<Item> MakeItem(const std::string& bytes) const;
+    std::unique_ptr<Item> MakeItem(std::string bytes) const;
     Item* ItemAt(int index);
+    // `items` (in the order added) ordered by key, equal keys in the order added.
+    static std::vector<std::unique_ptr<Item>> SortedByKey(std::vector<std::unique_ptr<Item>> items);
+    void QueueFlush();
     QComboBox* Combo() const;
 
     bool m_sorted;
@@ -81,6 +88,7 @@ class CComboBoxModel : public QAbstractListModel {
     std::vector<std::unique_ptr<Item>> m_waiting;
     WaitingTree m_waitingOrder;
     uint64_t m_waitingBase = 0;
+    bool m_waitingUnordered = false;  // AddMany added items that m_waitingOrder lacks
     Item* m_lastAdded = nullptr;
     int m_lastAddedIndex = -1;
     bool m_flushQueued = false;

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <future>
 #include <string>
+#include <system_error>
 
 #include "app/CStringTable.h"
 #include "app/CSwitchCommandLineInfo.h"
@@ -57,6 +58,18 @@ void CleanupCurl() {
 }  // namespace
 
 bool (*CGrimloreApp::s_pfnInitNetworking)() = &InitCurl;
+
+void CGrimloreApp::BeginStartUp() {
+    if (s_pfnInitNetworking == &InitCurl && !g_loadingCurl.valid()) {
+        try {
+            g_loadingCurl = std::async(std::launch::async, &LoadCurl);
+        } catch (const std::system_error&) {
+            // InitCurl loads the library itself.
+        }
+    }
+    // The main window's dataset is made with the running executable as its module.
+    CDataset::StartPreload(nullptr);
+}
 void (*CGrimloreApp::s_pfnCleanupNetworking)() = &CleanupCurl;
 
 CGrimloreApp::CGrimloreApp() = default;

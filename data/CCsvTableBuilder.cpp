@@ -122,7 +122,8 @@ CCsvTableBuilder::CommaScan CCsvTableBuilder::ScanCommas(std::string_view line, 
     for (size_t i = 0; i < n; ++i) {
         if (data[i] == ',') {
             ++scan.commas;
-            if (checkPlain && ((i > 0 && isSpace(data[i - 1])) || (i + 1 < n && isSpace(data[i + 1])))) {
+            if (checkPlain &&
+                ((i > 0 && isSpace(data[i - 1])) || (i + 1 < n && isSpace(data[i + 1])))) {
                 scan.plain = false;
                 break;
             }

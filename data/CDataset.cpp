@@ -1,11 +1,74 @@
 #include "data/CDataset.h"
 
+#include <future>
+#include <memory>
 #include <new>
+#include <system_error>
 
 #include "data/CDataFolderSetting.h"
 #include "data/CFaunaCsvReader.h"
 #include "data/CMonstersCsvReader.h"
 #include "platform/CTextFileReader.h"
+
+namespace {
+
+// What StartPreload reads, for the first Load of the same files to take.
+struct Preload {
+    std::string faunaPath;
+    std::string monstersPath;
+    CRecordTable fauna;
+    CRecordTable monsters;
+    CRecordIdIndex monsterIndex;
+    CDataset::TypeIndex typeIndex;
+    CDataset::TypeNames typeNames;
+    // Declared last, so that they are waited for before the tables go.
+    std::future<void> faunaRead;
+    std::future<void> monstersRead;
+};
+std::unique_ptr<Preload> g_preload;
+
+}  // namespace
+
+void CDataset::StartPreload(const char* modulePath) {
+    g_preload.reset();
+    auto preload = std::make_unique<Preload>();
+    const std::string folder = CDataFolderSetting::Stored(modulePath);
+    preload->faunaPath = folder + kFaunaFileName;
+    preload->monstersPath = folder + kMonstersFileName;
+    Preload* p = preload.get();
+    try {
+        p->faunaRead = std::async(std::launch::async, [p]() {
+            ReadFauna(p->faunaPath, p->fauna);
+            IndexTypes(p->fauna, p->typeIndex, p->typeNames);
+        });
+        p->monstersRead = std::async(std::launch::async, [p]() {
+            ReadMonsters(p->monstersPath, p->monsters, p->monsterIndex);
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to read on: the files are read by Load (a started read is waited for)
+    }
+    g_preload = std::move(preload);
+}
+
+bool CDataset::TakePreload() {
+    if (!g_preload) {
+        return false;
+    }
+    const std::unique_ptr<Preload> preload = std::move(g_preload);
+    preload->faunaRead.wait();
+    preload->monstersRead.wait();
+    if (preload->faunaPath != m_faunaPath || preload->monstersPath != m_monstersPath) {
+        return false;
+    }
+    preload->faunaRead.get();
+    preload->monstersRead.get();
+    m_faunaRecords.Swap(preload->fauna);
+    m_monsterRecords.Swap(preload->monsters);
+    m_monsterIndex.Swap(preload->monsterIndex, m_monsterRecords, preload->monsters);
+    m_typeIndex.swap(preload->typeIndex);
+    m_typeNames.swap(preload->typeNames);
+    return true;
+}
 
 CDataset::CDataset(const char* modulePath) {
     m_sources.clear();
@@ -24,8 +87,8 @@ CDataset::~CDataset() {
 
 void CDataset::LoadSettings(const char* modulePath) {
     m_dataFolder = CDataFolderSetting::Load(modulePath);
-    m_monstersPath = m_dataFolder + "monsters.csv";
-    m_faunaPath = m_dataFolder + "fauna.csv";
+    m_monstersPath = m_dataFolder + kMonstersFileName;
+    m_faunaPath = m_dataFolder + kFaunaFileName;
     m_downloadPath = m_dataFolder + "download.dat";
     LoadDownloadSources();
 }
@@ -91,6 +154,9 @@ std::string CDataset::UpperCaseKey(std::string_view text) {
 }
 
 void CDataset::Load() {
+    if (TakePreload()) {
+        return;
+    }
     ClearFauna();
     ReadFaunaFile();
     ReadMonstersFile();
@@ -98,55 +164,71 @@ void CDataset::Load() {
 }
 
 void CDataset::ReadFaunaFile() {
+    ReadFauna(m_faunaPath, m_faunaRecords);
+}
+
+void CDataset::ReadFauna(const std::string& path, CRecordTable& fauna) {
     CTextFileReader reader;
-    if (!reader.Open(m_faunaPath)) {
+    if (!reader.Open(path)) {
         return;
     }
-    CFaunaCsvReader::Read(reader, m_faunaRecords);
+    CFaunaCsvReader::Read(reader, fauna);
 }
 
 void CDataset::ReadMonstersFile() {
-    ClearMonsters();
+    ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex);
+}
+
+void CDataset::ReadMonsters(const std::string& path, CRecordTable& monsters,
+                            CRecordIdIndex& index) {
+    index.Clear();
+    monsters.Clear();
     CTextFileReader reader;
-    if (!reader.Open(m_monstersPath)) {
+    if (!reader.Open(path)) {
         return;
     }
-    CMonstersCsvReader::Read(reader, m_monsterRecords);
+    CMonstersCsvReader::Read(reader, monsters);
     // The index refers to the records and their texts, so it is built once all rows are in.
-    const std::vector<uint32_t>* idPositions = m_monsterRecords.Columns().Positions("faunaid");
+    const std::vector<uint32_t>* idPositions = monsters.Columns().Positions("faunaid");
     if (idPositions == nullptr) {
         return;
     }
-    m_monsterIndex.Build(m_monsterRecords, *idPositions);
+    index.Build(monsters, *idPositions);
 }
 
 void CDataset::BuildTypeIndex() {
-    ClearTypeIndex();
+    IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames);
+}
+
+void CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names) {
+    types = {};
+    names = {};
     // The positions of "type" are looked up once; a record's type is under the last of them
     // that it reaches, as CreatureRecord::Find gives it.
-    const std::vector<uint32_t>* typePositions = m_faunaRecords.Columns().Positions("type");
+    const std::vector<uint32_t>* typePositions = fauna.Columns().Positions("type");
     if (typePositions == nullptr) {
         return;
     }
     // The list of each type text as written, so that the upper-cased key is made and looked up
-    // once per spelling rather than once per record. An open-addressing table, grown at half.
+    // once per spelling rather than once per record: an open-addressing table of 8-byte slots
+    // (the text's hash and its spelling's number), grown at half full.
     struct Spelling {
         std::string_view text;
-        RecordList* list = nullptr;
-        uint32_t hash = 0;
+        RecordList* list;
     };
-    std::vector<Spelling> spellings(64);
-    size_t spellingCount = 0;
-    auto findSpelling = [&spellings](std::string_view text, uint32_t hash) -> Spelling& {
-        const size_t mask = spellings.size() - 1;
-        size_t j = hash & mask;
-        while (spellings[j].list != nullptr &&
-               (spellings[j].hash != hash || spellings[j].text != text)) {
-            j = (j + 1) & mask;
+    std::vector<Spelling> spellings;
+    std::vector<uint64_t> slots(64);
+    auto findSlot = [&slots, &spellings](std::string_view text, uint32_t hash) -> uint64_t& {
+        const size_t mask = slots.size() - 1;
+        for (size_t j = hash & mask;; j = (j + 1) & mask) {
+            const uint64_t slot = slots[j];
+            if (slot == 0 || (static_cast<uint32_t>(slot >> 32) == hash &&
+                              spellings[static_cast<uint32_t>(slot) - 1].text == text)) {
+                return slots[j];
+            }
         }
-        return spellings[j];
     };
-    for (const CreatureRecord& record : m_faunaRecords) {
+    for (const CreatureRecord& record : fauna) {
         auto position = typePositions->rbegin();
         while (position != typePositions->rend() && *position >= record.FieldCount()) {
             ++position;
@@ -157,31 +239,32 @@ void CDataset::BuildTypeIndex() {
         const std::string_view type = record.Field(*position);
         const uint32_t hash = CRecordIdIndex::Hash(type);
         try {
-            Spelling* spelling = &findSpelling(type, hash);
-            if (spelling->list == nullptr) {
-                auto [entry, added] = m_typeIndex.try_emplace(UpperCaseKey(type));
+            uint64_t* slot = &findSlot(type, hash);
+            if (*slot == 0) {
+                auto [entry, added] = types.try_emplace(UpperCaseKey(type));
                 if (added) {
                     try {
-                        m_typeNames.emplace(entry->first, type);
+                        names.emplace(entry->first, type);
                     } catch (const std::bad_alloc&) {
-                        m_typeIndex.erase(entry);  // the two maps keep the same keys
+                        types.erase(entry);  // the two maps keep the same keys
                         continue;
                     }
                 }
-                if ((spellingCount + 1) * 2 > spellings.size()) {
-                    std::vector<Spelling> bigger(spellings.size() * 2);
-                    spellings.swap(bigger);
-                    for (const Spelling& old : bigger) {
-                        if (old.list != nullptr) {
-                            findSpelling(old.text, old.hash) = old;
+                if ((spellings.size() + 1) * 2 > slots.size()) {
+                    std::vector<uint64_t> bigger(slots.size() * 2);
+                    slots.swap(bigger);
+                    for (const uint64_t old : bigger) {
+                        if (old != 0) {
+                            findSlot(spellings[static_cast<uint32_t>(old) - 1].text,
+                                     static_cast<uint32_t>(old >> 32)) = old;
                         }
                     }
+                    slot = &findSlot(type, hash);
                 }
-                spelling = &findSpelling(type, hash);
-                *spelling = Spelling{type, &entry->second, hash};
-                ++spellingCount;
+                spellings.push_back(Spelling{type, &entry->second});
+                *slot = (static_cast<uint64_t>(hash) << 32) | spellings.size();
             }
-            spelling->list->push_back(&record);
+            spellings[static_cast<uint32_t>(*slot) - 1].list->push_back(&record);
         } catch (const std::bad_alloc&) {
             // This record belongs to no type.
         }

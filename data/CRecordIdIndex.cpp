@@ -31,6 +31,17 @@ void CRecordIdIndex::Clear() {
     m_count = 0;
 }
 
+void CRecordIdIndex::Swap(CRecordIdIndex& other, const CRecordTable& table,
+                          const CRecordTable& otherTable) {
+    m_slots.swap(other.m_slots);
+    m_positions.swap(other.m_positions);
+    std::swap(m_severalPositions, other.m_severalPositions);
+    std::swap(m_firstPosition, other.m_firstPosition);
+    std::swap(m_count, other.m_count);
+    m_table = m_slots.empty() ? nullptr : &table;
+    other.m_table = other.m_slots.empty() ? nullptr : &otherTable;
+}
+
 std::string_view CRecordIdIndex::Key(size_t slot) const {
     const uint32_t position = m_severalPositions ? m_positions[slot] : m_firstPosition;
     return (*m_table)[m_slots[slot].record].Field(position);

@@ -16,6 +16,9 @@ class CRecordIdIndex {
     // that cannot be filed for want of memory cannot be found; the others still can.
     void Build(const CRecordTable& table, const std::vector<uint32_t>& positions);
     void Clear();
+    // Exchanges the two indexes, each then finding its records in `table` / `otherTable`
+    // (the tables they were built over, swapped as well).
+    void Swap(CRecordIdIndex& other, const CRecordTable& table, const CRecordTable& otherTable);
 
     const CreatureRecord* Find(std::string_view id) const;
     size_t Size() const { return m_count; }
@@ -34,7 +37,7 @@ class CRecordIdIndex {
     void Insert(std::string_view id, uint32_t hash, uint32_t record, uint32_t position);
 
     const CRecordTable* m_table = nullptr;
-    std::vector<Slot> m_slots;         // a power of two of them, at most half in use
+    std::vector<Slot> m_slots;          // a power of two of them, at most half in use
     std::vector<uint32_t> m_positions;  // the field each slot's record is filed by, when several
     bool m_severalPositions = false;
     uint32_t m_firstPosition = 0;

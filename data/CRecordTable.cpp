@@ -5,6 +5,8 @@
 #include <limits>
 #include <new>
 
+#include "platform/CHugePages.h"
+
 void CRecordTable::Clear() {
     m_columns.Clear();
     std::string().swap(m_text);
@@ -12,6 +14,24 @@ void CRecordTable::Clear() {
     std::vector<CreatureRecord>().swap(m_records);
     std::vector<uint32_t>().swap(m_rowEnds);
     ResetRow();
+}
+
+void CRecordTable::Swap(CRecordTable& other) {
+    std::swap(m_columns, other.m_columns);
+    m_text.swap(other.m_text);
+    m_fieldEnds.swap(other.m_fieldEnds);
+    m_records.swap(other.m_records);
+    m_rowEnds.swap(other.m_rowEnds);
+    std::swap(m_rowStart, other.m_rowStart);
+    std::swap(m_rowFieldCount, other.m_rowFieldCount);
+    std::swap(m_rowCommaSeparated, other.m_rowCommaSeparated);
+    std::swap(m_rowHasNul, other.m_rowHasNul);
+    for (CreatureRecord& record : m_records) {
+        record.m_table = this;
+    }
+    for (CreatureRecord& record : other.m_records) {
+        record.m_table = &other;
+    }
 }
 
 void CRecordTable::ResetRow() {
@@ -44,6 +64,8 @@ void CRecordTable::ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes) 
     m_records.reserve(
         scaled(m_records.size(),
                std::min<uint64_t>(totalBytes + 1, m_byteLimit / sizeof(CreatureRecord))));
+    CHugePages::Prefer(m_text.data(), m_text.capacity());
+    CHugePages::Prefer(m_records.data(), m_records.capacity() * sizeof(CreatureRecord));
 }
 
 bool CRecordTable::AddField(std::string_view text) {
@@ -98,8 +120,8 @@ bool CRecordTable::AddCommaSeparatedRow(std::string_view text, size_t commas) {
         size_t start = 0;
         for (;;) {
             const size_t comma = text.find(',', start);
-            if (!AddField(text.substr(start, comma == std::string_view::npos ? comma
-                                                                              : comma - start))) {
+            if (!AddField(
+                    text.substr(start, comma == std::string_view::npos ? comma : comma - start))) {
                 return false;
             }
             if (comma == std::string_view::npos) {

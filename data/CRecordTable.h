@@ -27,6 +27,9 @@ class CRecordTable {
 
     // Drops every record and column and gives their memory back. The byte limit stays.
     void Clear();
+    // Exchanges the records, columns and texts of the two tables (not their byte limits);
+    // pointers to records stay valid and follow their records.
+    void Swap(CRecordTable& other);
     // Reserves room for a whole file of `totalBytes` of which the rows held so far took
     // `sampleBytes`: the rest of the file adds at most its own size in text, and records in
     // proportion, with a little to spare.
@@ -83,7 +86,7 @@ class CRecordTable {
     uint32_t m_rowStart = 0;       // its text in m_text
     uint32_t m_rowFieldCount = 0;  // its fields so far
     bool m_rowCommaSeparated = false;
-    bool m_rowHasNul = false;          // a field holds a NUL byte
-    std::vector<uint32_t> m_rowEnds;   // the ends of its fields when listed (always with a NUL)
+    bool m_rowHasNul = false;         // a field holds a NUL byte
+    std::vector<uint32_t> m_rowEnds;  // the ends of its fields when listed (always with a NUL)
     size_t m_byteLimit = kDefaultByteLimit;
 };

@@ -27,8 +27,8 @@ class CreatureRecord {
     static constexpr uint32_t kCommaSeparated = 0xFFFFFFFFu;
     static constexpr uint32_t kNulSeparated = 0xFFFFFFFEu;
 
-    CreatureRecord(const CRecordTable* table, uint32_t start, uint32_t length,
-                   uint32_t fieldCount, uint32_t layout)
+    CreatureRecord(const CRecordTable* table, uint32_t start, uint32_t length, uint32_t fieldCount,
+                   uint32_t layout)
         : m_table(table),
           m_start(start),
           m_length(length),
@@ -36,7 +36,7 @@ class CreatureRecord {
           m_layout(layout) {}
 
     const CRecordTable* m_table;
-    uint32_t m_start;   // the row's text in the table
+    uint32_t m_start;  // the row's text in the table
     uint32_t m_length;
     uint32_t m_fieldCount;
     uint32_t m_layout;

@@ -122,8 +122,12 @@ TEST_F(CDatasetLoad, ReloadReplacesRecordsAndIndexes) {
 TEST_F(CDatasetLoad, FilesSavedWithAByteOrderMarkStillJoin) {
     // Both files as a spreadsheet program saves "CSV UTF-8": the mark before "faunaid".
     CDataset dataset((m_temp + "/grimlore").c_str());
-    Write("fauna.csv", "\xEF\xBB\xBF" "faunaid,type,name\r\n1,Gribble,~Gribble, Pale~\r\n");
-    Write("monsters.csv", "\xEF\xBB\xBF" "faunaid,Level\n1,5\n");
+    Write("fauna.csv",
+          "\xEF\xBB\xBF"
+          "faunaid,type,name\r\n1,Gribble,~Gribble, Pale~\r\n");
+    Write("monsters.csv",
+          "\xEF\xBB\xBF"
+          "faunaid,Level\n1,5\n");
     PointAt(dataset, m_temp);
     EXPECT_EQ(dataset.FaunaColumns().front(), "faunaid");
     EXPECT_EQ(dataset.MonsterColumns().front(), "faunaid");
@@ -162,6 +166,46 @@ TEST_F(CDatasetLoad, ManyIdsAndTypesAreAllFound) {
     EXPECT_EQ((*kind5)[0]->Find("name"), "n5");
     EXPECT_EQ((*kind5)[1]->Find("name"), "n705");
     EXPECT_EQ(dataset.m_typeNames.at("KIND5"), "KIND5");  // the first spelling names the type
+}
+
+TEST_F(CDatasetLoad, ReadingStartedEarlyGivesTheSameDatasetOnce) {
+    // The files are read on workers before the dataset exists; its first load takes that
+    // reading, every later load reads the files again.
+    Write("fauna.csv", "faunaid,type,name\n1,Gribble,~Gribble, Pale~\n2,GRIBBLE,Tusk\n3,Wight,W\n");
+    Write("monsters.csv", "faunaid,Level\n1,5\n3,7\n");
+    const std::string module = m_temp + "/grimlore";
+    CDataset::StartPreload(module.c_str());
+    CDataset early(module.c_str());
+    CDataset normal(module.c_str());
+    ASSERT_EQ(early.m_faunaRecords.Size(), 3u);
+    EXPECT_EQ(early.FaunaColumns(), normal.FaunaColumns());
+    EXPECT_EQ(early.MonsterColumns(), normal.MonsterColumns());
+    EXPECT_EQ(early.m_faunaRecords[0].Find("name"), "Gribble, Pale");
+    EXPECT_EQ(early.FindMonster("3"), &early.m_monsterRecords[1]);
+    EXPECT_EQ(early.FindMonster("3")->Find("Level"), "7");
+    EXPECT_EQ(Names(early.RecordsOfType("gribble")),
+              (std::vector<std::string>{"Gribble, Pale", "Tusk"}));
+    EXPECT_EQ(early.m_typeNames, normal.m_typeNames);
+    EXPECT_EQ(Names(early.RecordsOfType("GRIBBLE"))[0], "Gribble, Pale");
+
+    Write("monsters.csv", "faunaid,Level\n1,6\n");
+    early.Load();
+    EXPECT_EQ(early.FindMonster("1")->Find("Level"), "6");
+    EXPECT_EQ(early.FindMonster("3"), nullptr);
+}
+
+TEST_F(CDatasetLoad, ReadingStartedEarlyForOtherFilesIsDropped) {
+    CTemporaryFolder other;
+    other.Write("fauna.csv", "faunaid,type,name\n9,Other,Elsewhere\n");
+    std::string otherModule = other.Path() + "grimlore";
+    CDataset::StartPreload(otherModule.c_str());
+    Write("fauna.csv", "faunaid,type,name\n1,Gribble,Here\n");
+    CDataset dataset((m_temp + "/grimlore").c_str());
+    ASSERT_EQ(dataset.m_faunaRecords.Size(), 1u);
+    EXPECT_EQ(dataset.m_faunaRecords[0].Find("name"), "Here");
+    // Nothing is left over for a later dataset either.
+    CDataset again(otherModule.c_str());
+    EXPECT_EQ(again.m_faunaRecords[0].Find("name"), "Elsewhere");
 }
 
 TEST_F(CDatasetLoad, EveryFaunaidColumnFilesTheRow) {

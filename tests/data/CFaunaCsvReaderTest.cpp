@@ -92,8 +92,9 @@ TEST(CFaunaCsvReader, ReadErrorKeepsTheRowsBeforeIt) {
 
 TEST(CFaunaCsvReader, LeadingByteOrderMarkIsIgnored) {
     // "CSV UTF-8" from a spreadsheet program: the mark is not part of the first column's name.
-    const ReadOutcome outcome =
-        ReadText<CFaunaCsvReader>("\xEF\xBB\xBF" "faunaid,type\r\n1,Gribble\r\n");
+    const ReadOutcome outcome = ReadText<CFaunaCsvReader>(
+        "\xEF\xBB\xBF"
+        "faunaid,type\r\n1,Gribble\r\n");
     EXPECT_EQ(outcome.columns, (std::vector<std::string>{"faunaid", "type"}));
     EXPECT_EQ(outcome.rows, (Rows{{"1", "Gribble"}}));
     // Alone on the first line, the mark leaves an empty line, which is dropped.
@@ -101,11 +102,17 @@ TEST(CFaunaCsvReader, LeadingByteOrderMarkIsIgnored) {
               std::vector<std::string>{"faunaid"});
     // Only the very start of the file is looked at: elsewhere the bytes are text.
     EXPECT_EQ(ReadText<CFaunaCsvReader>("a\n\xEF\xBB\xBFx\n").rows, (Rows{{"\xEF\xBB\xBFx"}}));
-    EXPECT_EQ(ReadText<CFaunaCsvReader>("\xEF\xBB\xBF\xEF\xBB\xBF" "a\n").columns,
-              std::vector<std::string>{"\xEF\xBB\xBF" "a"});
+    EXPECT_EQ(ReadText<CFaunaCsvReader>("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                        "a\n")
+                  .columns,
+              std::vector<std::string>{"\xEF\xBB\xBF"
+                                       "a"});
     // Read in small pieces, the mark goes all the same.
     CTextFileReader input;
-    input.OpenSource(TrickleSource("\xEF\xBB\xBF" "faunaid,name\n7,~A, B~\n", 2));
+    input.OpenSource(
+        TrickleSource("\xEF\xBB\xBF"
+                      "faunaid,name\n7,~A, B~\n",
+                      2));
     EXPECT_EQ(ReadWith<CFaunaCsvReader>(input).columns,
               (std::vector<std::string>{"faunaid", "name"}));
 }

@@ -62,9 +62,9 @@ TEST(CRecordTable, FieldsHoldingCommasAndNulBytesKeepTheirText) {
     CRecordTable table;
     table.SetColumns({"a", "b", "c"});
     const Strings rows[] = {
-        {"1,2", "", "x"},             // a comma inside a field
-        {"n\0l"s, "2", ""},           // a NUL byte inside a field
-        {"n\0l,"s, ",", "\0"s},       // both
+        {"1,2", "", "x"},        // a comma inside a field
+        {"n\0l"s, "2", ""},      // a NUL byte inside a field
+        {"n\0l,"s, ",", "\0"s},  // both
         {"", "", ""},
     };
     for (const Strings& row : rows) {
