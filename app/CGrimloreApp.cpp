@@ -8,8 +8,10 @@
 #include <string>
 #include <system_error>
 
+#include "app/CDialogUnits.h"
 #include "app/CStringTable.h"
 #include "app/CSwitchCommandLineInfo.h"
+#include "app/DialogTemplate.h"
 #include "platform/CMessageBoxService.h"
 #include "ui/CGrimloreDlg.h"
 
@@ -59,18 +61,14 @@ void CleanupCurl() {
 
 bool (*CGrimloreApp::s_pfnInitNetworking)() = &InitCurl;
 
+void (*CGrimloreApp::s_pfnCleanupNetworking)() = &CleanupCurl;
+
 void CGrimloreApp::BeginStartUp() {
-    if (s_pfnInitNetworking == &InitCurl && !g_loadingCurl.valid()) {
-        try {
-            g_loadingCurl = std::async(std::launch::async, &LoadCurl);
-        } catch (const std::system_error&) {
-            // InitCurl loads the library itself.
-        }
-    }
-    // The main window's dataset is made with the running executable as its module.
+    // The main window's dataset is made with the running executable as its module. (libcurl
+    // is loaded later, in InitInstance: loading it at the same time as Qt loads its platform
+    // plug-in makes each wait for the other.)
     CDataset::StartPreload(nullptr);
 }
-void (*CGrimloreApp::s_pfnCleanupNetworking)() = &CleanupCurl;
 
 CGrimloreApp::CGrimloreApp() = default;
 
@@ -91,6 +89,11 @@ bool CGrimloreApp::InitInstance() {
         g_loadingCurl = std::async(std::launch::async, &LoadCurl);
     }
     QAccessible::isActive();
+    // Meanwhile the main window's font is also found and measured, which Qt keeps for when
+    // the window is built.
+    if (const DialogTemplate* dialog = FindDialogTemplate(CGrimloreDlg::IDD)) {
+        const CDialogUnits units(CDialogUnits::DialogFont(dialog->fontFace, dialog->fontPointSize));
+    }
 
     if (!s_pfnInitNetworking()) {
         AfxMessageBox(LoadString(IDP_SOCKETS_INIT_FAILED), MB_OK);

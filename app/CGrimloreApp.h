@@ -13,8 +13,7 @@ class CGrimloreApp : public CWinApp {
     bool InitInstance() override;
 
     // Called first thing in the program, before the application object starts Qt: starts
-    // loading the networking library and reading the dataset on worker threads, which
-    // InitInstance and the main window then take over.
+    // reading the dataset on worker threads, which the main window's dataset then takes over.
     static void BeginStartUp();
 
     // Start and end of networking. The real start loads libcurl and initialises it, and fails
