@@ -136,6 +136,48 @@ CCsvTableBuilder::CommaScan CCsvTableBuilder::ScanCommas(std::string_view line, 
     return scan;
 }
 
+uint64_t CCsvTableBuilder::CommaFinder::Mask(size_t block) const {
+    const char* data = m_line.data() + block;
+    alignas(16) char rest[kBlock] = {};
+    if (m_line.size() - block < kBlock) {
+        // The end of the line, padded with NUL bytes.
+        std::memcpy(rest, data, m_line.size() - block);
+        data = rest;
+    }
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    for (size_t i = 0; i < kBlock; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        bits |= static_cast<uint64_t>(
+                    static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma))))
+                << i;
+    }
+#else
+    for (size_t i = 0; i < kBlock; ++i) {
+        bits |= static_cast<uint64_t>(data[i] == ',') << i;
+    }
+#endif
+    return bits;
+}
+
+size_t CCsvTableBuilder::CommaFinder::Next(size_t from) {
+    const size_t n = m_line.size();
+    while (from < n) {
+        const size_t block = from & ~(kBlock - 1);
+        if (block != m_block) {
+            m_block = block;
+            m_bits = Mask(block);
+        }
+        const uint64_t bits = m_bits & (~uint64_t{0} << (from - block));
+        if (bits != 0) {
+            return block + static_cast<size_t>(std::countr_zero(bits));
+        }
+        from = block + kBlock;
+    }
+    return n;
+}
+
 size_t CCsvTableBuilder::CountByte(std::string_view text, char c) {
     const char* const data = text.data();
     const size_t n = text.size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <span>
@@ -92,6 +93,21 @@ class CCsvTableBuilder {
         }
         return from < n ? from : n;
     }
+
+    // Finds the commas of one line, sixty-four bytes at a time.
+    class CommaFinder {
+      public:
+        explicit CommaFinder(std::string_view line) : m_line(line) {}
+        // The position of the first comma at or after `from`, or the line's length.
+        size_t Next(size_t from);
+
+      private:
+        static constexpr size_t kBlock = 64;
+        uint64_t Mask(size_t block) const;  // bit i: a comma at block + i
+        std::string_view m_line;
+        size_t m_block = SIZE_MAX;
+        uint64_t m_bits = 0;
+    };
 
   private:
     static constexpr size_t kSampleRows = 64;

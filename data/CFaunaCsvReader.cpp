@@ -51,15 +51,16 @@ void SplitLine(std::string_view line, CCsvTableBuilder& builder) {
         return;
     }
     const size_t n = line.size();
+    CCsvTableBuilder::CommaFinder commas(line);
     size_t start = 0;
     while (start < n) {
-        size_t comma = CCsvTableBuilder::FindOrEnd(line, ',', start);
+        size_t comma = commas.Next(start);
         // The field as a view of the line: the extension only ever moves its end.
         std::string_view field = TrimLeft(line.substr(start, comma - start));
         if (!field.empty() && field.front() == '~' && field.back() != '~') {
             // A quoted field runs through the next "~" on to the comma after it.
             const size_t tilde = CCsvTableBuilder::FindOrEnd(line, '~', comma);
-            const size_t next = tilde == n ? n : CCsvTableBuilder::FindOrEnd(line, ',', tilde + 1);
+            const size_t next = tilde == n ? n : commas.Next(tilde + 1);
             field = std::string_view(field.data(), field.size() + (next - comma));
             comma = next;
         }

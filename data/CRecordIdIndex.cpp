@@ -128,6 +128,23 @@ void CRecordIdIndex::Build(const CRecordTable& table, const std::vector<uint32_t
         std::vector<Slot>().swap(m_slots);
         std::vector<uint32_t>().swap(m_positions);
     }
+    // A batch of ids is hashed and their slots fetched ahead, so that the slots' cache
+    // misses overlap instead of coming one after another; then they are filed in order.
+    struct Pending {
+        std::string_view id;
+        uint32_t hash;
+        uint32_t record;
+        uint32_t position;
+    };
+    constexpr size_t kBatch = 32;
+    Pending batch[kBatch];
+    size_t pending = 0;
+    auto fileBatch = [this, &batch, &pending]() {
+        for (size_t i = 0; i < pending; ++i) {
+            Insert(batch[i].id, batch[i].hash, batch[i].record, batch[i].position);
+        }
+        pending = 0;
+    };
     for (size_t r = 0; r < table.Size(); ++r) {
         const CreatureRecord& record = table[r];
         for (uint32_t position : positions) {
@@ -135,9 +152,17 @@ void CRecordIdIndex::Build(const CRecordTable& table, const std::vector<uint32_t
                 break;
             }
             const std::string_view id = record.Field(position);
-            Insert(id, Hash(id), static_cast<uint32_t>(r), position);
+            const uint32_t hash = Hash(id);
+            if (!m_slots.empty()) {
+                __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+            }
+            batch[pending++] = Pending{id, hash, static_cast<uint32_t>(r), position};
+            if (pending == kBatch) {
+                fileBatch();
+            }
         }
     }
+    fileBatch();
 }
 
 const CreatureRecord* CRecordIdIndex::Find(std::string_view id) const {
