@@ -1,9 +1,11 @@
 #include "data/CDataset.h"
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <new>
 #include <system_error>
+#include <thread>
 
 #include "data/CDataFolderSetting.h"
 #include "data/CFaunaCsvReader.h"
@@ -200,35 +202,105 @@ void CDataset::BuildTypeIndex() {
     IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames);
 }
 
+namespace {
+
+// A dataset with more distinct types than this files their names on a second thread.
+constexpr size_t kTypesForConcurrentNames = 8192;
+// How many type spellings IndexTypes keeps at hand (a power of two).
+constexpr size_t kSpellingsKept = 4096;
+
+// The type names of new keys, in the order the keys were added, filed by a second thread while
+// the first goes on through the records: the names map ends as if each had been added at once.
+class CTypeNameFiler {
+  public:
+    CTypeNameFiler(CDataset::TypeNames& names, size_t room) : m_names(names) {
+        m_pending.resize(room);
+        m_thread = std::thread([this]() { Run(); });
+    }
+    ~CTypeNameFiler() { Finish(); }
+
+    // Room for one name per record still to come: never more.
+    void Add(const std::string& key, std::string_view name) {
+        m_pending[m_added] = Pending{&key, name};
+        m_published.store(++m_added, std::memory_order_release);
+    }
+    // Waits for every name to be filed; false when memory ran out on the way.
+    bool Finish() {
+        if (m_thread.joinable()) {
+            m_finished.store(true, std::memory_order_release);
+            m_thread.join();
+        }
+        return !m_failed;
+    }
+
+  private:
+    struct Pending {
+        const std::string* key;  // in the type index, whose nodes do not move
+        std::string_view name;
+    };
+    void Run() {
+        size_t filed = 0;
+        for (;;) {
+            const bool finished = m_finished.load(std::memory_order_acquire);
+            const size_t published = m_published.load(std::memory_order_acquire);
+            if (filed == published) {
+                if (finished) {
+                    return;
+                }
+                std::this_thread::yield();
+                continue;
+            }
+            for (; filed < published; ++filed) {
+                try {
+                    m_names.emplace(*m_pending[filed].key, m_pending[filed].name);
+                } catch (const std::bad_alloc&) {
+                    m_failed = true;
+                    return;
+                }
+            }
+        }
+    }
+
+    CDataset::TypeNames& m_names;
+    std::vector<Pending> m_pending;
+    size_t m_added = 0;
+    std::atomic<size_t> m_published{0};
+    std::atomic<bool> m_finished{false};
+    bool m_failed = false;  // read after the join
+    std::thread m_thread;
+};
+
+}  // namespace
+
 void CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names) {
+    if (!IndexTypes(fauna, types, names, true)) {
+        // Memory ran out while the names were filed on the side: once more, one by one.
+        IndexTypes(fauna, types, names, false);
+    }
+}
+
+bool CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
+                          bool namesAside) {
     types = {};
     names = {};
     // The positions of "type" are looked up once; a record's type is under the last of them
     // that it reaches, as CreatureRecord::Find gives it.
     const std::vector<uint32_t>* typePositions = fauna.Columns().Positions("type");
     if (typePositions == nullptr) {
-        return;
+        return true;
     }
-    // The list of each type text as written, so that the upper-cased key is made and looked up
-    // once per spelling rather than once per record: an open-addressing table of 8-byte slots
-    // (the text's hash and its spelling's number), grown at half full.
+    // The lists of the type texts met lately, as written, so that a spelling met again needs no
+    // upper-cased key and no look-up in the index: a small table, one entry per hash.
     struct Spelling {
         std::string_view text;
-        RecordList* list;
+        RecordList* list = nullptr;
+        uint32_t hash = 0;
     };
-    std::vector<Spelling> spellings;
-    std::vector<uint64_t> slots(64);
-    auto findSlot = [&slots, &spellings](std::string_view text, uint32_t hash) -> uint64_t& {
-        const size_t mask = slots.size() - 1;
-        for (size_t j = hash & mask;; j = (j + 1) & mask) {
-            const uint64_t slot = slots[j];
-            if (slot == 0 || (static_cast<uint32_t>(slot >> 32) == hash &&
-                              spellings[static_cast<uint32_t>(slot) - 1].text == text)) {
-                return slots[j];
-            }
-        }
-    };
-    for (const CreatureRecord& record : fauna) {
+    std::vector<Spelling> spellings(kSpellingsKept);
+    // With many types, the names map is filled by a second thread, in the same order.
+    std::unique_ptr<CTypeNameFiler> nameFiler;
+    for (size_t r = 0; r < fauna.Size(); ++r) {
+        const CreatureRecord& record = fauna[r];
         auto position = typePositions->rbegin();
         while (position != typePositions->rend() && *position >= record.FieldCount()) {
             ++position;
@@ -239,10 +311,12 @@ void CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames
         const std::string_view type = record.Field(*position);
         const uint32_t hash = CRecordIdIndex::Hash(type);
         try {
-            uint64_t* slot = &findSlot(type, hash);
-            if (*slot == 0) {
+            Spelling& spelling = spellings[hash & (kSpellingsKept - 1)];
+            if (spelling.list == nullptr || spelling.hash != hash || spelling.text != type) {
                 auto [entry, added] = types.try_emplace(UpperCaseKey(type));
-                if (added) {
+                if (added && nameFiler) {
+                    nameFiler->Add(entry->first, type);
+                } else if (added) {
                     try {
                         names.emplace(entry->first, type);
                     } catch (const std::bad_alloc&) {
@@ -250,25 +324,32 @@ void CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames
                         continue;
                     }
                 }
-                if ((spellings.size() + 1) * 2 > slots.size()) {
-                    std::vector<uint64_t> bigger(slots.size() * 2);
-                    slots.swap(bigger);
-                    for (const uint64_t old : bigger) {
-                        if (old != 0) {
-                            findSlot(spellings[static_cast<uint32_t>(old) - 1].text,
-                                     static_cast<uint32_t>(old >> 32)) = old;
-                        }
+                if (namesAside && !nameFiler && types.size() == kTypesForConcurrentNames) {
+                    try {
+                        nameFiler = std::make_unique<CTypeNameFiler>(names, fauna.Size() - r);
+                    } catch (const std::exception&) {
+                        namesAside = false;  // no second thread or no room: one by one
                     }
-                    slot = &findSlot(type, hash);
                 }
-                spellings.push_back(Spelling{type, &entry->second});
-                *slot = (static_cast<uint64_t>(hash) << 32) | spellings.size();
+                spelling = Spelling{type, &entry->second, hash};
             }
-            spellings[static_cast<uint32_t>(*slot) - 1].list->push_back(&record);
+            spelling.list->push_back(&record);
         } catch (const std::bad_alloc&) {
+            if (nameFiler) {
+                nameFiler->Finish();
+                types = {};
+                names = {};
+                return false;
+            }
             // This record belongs to no type.
         }
     }
+    if (nameFiler && !nameFiler->Finish()) {
+        types = {};
+        names = {};
+        return false;
+    }
+    return true;
 }
 
 void CDataset::ClearFauna() {

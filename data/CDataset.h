@@ -100,6 +100,10 @@ class CDataset : public CCreatureSheet {
     static void ReadMonsters(const std::string& path, CRecordTable& monsters,
                              CRecordIdIndex& index);
     static void IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names);
+    // The same, filing the names on a second thread when there are many types when
+    // `namesAside`; false (both maps empty) when memory ran out while they were.
+    static bool IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
+                           bool namesAside);
     // Takes the records and indexes StartPreload read when they are of this dataset's files.
     bool TakePreload();
     void ClearFauna();
