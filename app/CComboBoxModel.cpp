@@ -4,8 +4,19 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <future>
+#include <system_error>
+#include <thread>
 
 #include "app/CTextCodec.h"
+
+namespace {
+
+// AddMany makes its items on up to this many threads, each making at least kItemsPerShare.
+constexpr size_t kMaxShares = 4;
+constexpr size_t kItemsPerShare = 16384;
+
+}  // namespace
 
 CComboBoxModel::CComboBoxModel(bool sorted, QComboBox* combo)
     : QAbstractListModel(combo), m_sorted(sorted) {}
@@ -119,12 +130,33 @@ void CComboBoxModel::AddMany(std::vector<std::string> texts, const std::vector<v
     if (texts.empty()) {
         return;
     }
-    std::vector<std::unique_ptr<Item>> items;
-    items.reserve(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) {
-        std::unique_ptr<Item> item = MakeItem(std::move(texts[i]));
-        item->data = i < data.size() ? data[i] : nullptr;
-        items.push_back(std::move(item));
+    // Many items are made by several threads at once, each its own share: the texts are
+    // converted and case-folded without touching the list.
+    std::vector<std::unique_ptr<Item>> items(texts.size());
+    auto makeItems = [this, &texts, &data, &items](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            items[i] = MakeItem(std::move(texts[i]));
+            items[i]->data = i < data.size() ? data[i] : nullptr;
+        }
+    };
+    const size_t shares =
+        texts.size() < kItemsPerShare
+            ? 1
+            : std::min<size_t>({kMaxShares, texts.size() / kItemsPerShare,
+                                std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::future<void>> others;
+    const size_t share = (texts.size() + shares - 1) / shares;
+    for (size_t k = 1; k < shares; ++k) {
+        try {
+            others.push_back(std::async(std::launch::async, makeItems, k * share,
+                                        std::min(texts.size(), (k + 1) * share)));
+        } catch (const std::system_error&) {
+            makeItems(k * share, std::min(texts.size(), (k + 1) * share));
+        }
+    }
+    makeItems(0, std::min(texts.size(), share));
+    for (std::future<void>& other : others) {
+        other.get();
     }
     if (!m_sorted) {
         Flush();
