@@ -118,8 +118,9 @@ void CComboBoxWidgetTest::LargeFillMatchesAFullSort() {
 void CComboBoxWidgetTest::FillAtOnceMatchesFillingOneByOne() {
     // Texts that share long beginnings, differ only in case or length, hold U+0000 or are not
     // UTF-8, added at once between single items: the list ends as if each had been added alone.
+    // Enough of them to be made on several threads.
     std::vector<std::string> texts;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
         std::string text = "Lesser Gribble of the Marsh " + std::to_string((i * 7919) % 97);
         if (i % 3 == 0) {
             text[0] = 'l';
