@@ -67,15 +67,16 @@ CCsvTableBuilder::CommaScan CCsvTableBuilder::ScanCommas(std::string_view line, 
     const char* const data = line.data();
     const size_t n = line.size();
 #if defined(__SSE2__)
-    // Sixteen bytes at a time, as bit masks: c for commas, s for white space, t for tildes.
+    // Sixty-four bytes at a time: the commas are counted per byte lane (each subtracts -1) and
+    // summed before a lane can overflow; the plain test works on 64-bit masks, c for commas and
+    // s for white space, carrying the last byte's bits into the next block.
     const __m128i comma = _mm_set1_epi8(',');
     const __m128i tilde = _mm_set1_epi8('~');
     const __m128i blank = _mm_set1_epi8(' ');
     const __m128i belowTab = _mm_set1_epi8('\t' - 1);
     const __m128i aboveReturn = _mm_set1_epi8('\r' + 1);
-    uint32_t lastComma = 0;  // bit 0: the previous block ended with a comma
-    uint32_t lastSpace = 0;  // bit 0: ... with white space
-    // The commas are counted per byte lane (each comma subtracts -1), summed every 255 blocks.
+    constexpr size_t kBlock = 64;
+    constexpr size_t kBlocksPerSum = 63;  // four a block: at most 252 in a lane
     __m128i lanes = _mm_setzero_si128();
     size_t blocks = 0;
     auto sumLanes = [&]() {
@@ -85,36 +86,51 @@ CCsvTableBuilder::CommaScan CCsvTableBuilder::ScanCommas(std::string_view line, 
         lanes = _mm_setzero_si128();
         blocks = 0;
     };
-    auto block = [&](__m128i v) {
-        const __m128i isComma = _mm_cmpeq_epi8(v, comma);
-        lanes = _mm_sub_epi8(lanes, isComma);
-        if (++blocks == 255) {
+    uint64_t lastComma = 0;  // bit 0: the previous block ended with a comma
+    uint64_t lastSpace = 0;  // bit 0: ... with white space
+    auto block = [&](const char* p) {
+        __m128i v[4];
+        __m128i isComma[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            isComma[k] = _mm_cmpeq_epi8(v[k], comma);
+            lanes = _mm_sub_epi8(lanes, isComma[k]);
+        }
+        if (++blocks == kBlocksPerSum) {
             sumLanes();
         }
-        if (checkPlain) {
-            const uint32_t c = static_cast<uint32_t>(_mm_movemask_epi8(isComma));
-            const uint32_t t = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, tilde)));
+        if (!checkPlain) {
+            return;
+        }
+        uint64_t c = 0;
+        uint64_t s = 0;
+        __m128i anyTilde = _mm_setzero_si128();
+        for (int k = 0; k < 4; ++k) {
+            anyTilde = _mm_or_si128(anyTilde, _mm_cmpeq_epi8(v[k], tilde));
             // TAB, LF, VT, FF and CR are 9 to 13; bytes from 0x80 compare as negative.
             const __m128i control =
-                _mm_and_si128(_mm_cmpgt_epi8(v, belowTab), _mm_cmplt_epi8(v, aboveReturn));
-            const uint32_t s = static_cast<uint32_t>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, blank), control)));
-            if ((t | ((c << 1) & s) | ((s << 1) & c) | (lastComma & s) | (lastSpace & c)) != 0) {
-                scan.plain = false;
-            }
-            lastComma = c >> 15;
-            lastSpace = s >> 15;
+                _mm_and_si128(_mm_cmpgt_epi8(v[k], belowTab), _mm_cmplt_epi8(v[k], aboveReturn));
+            const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(v[k], blank), control);
+            c |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(isComma[k])))
+                 << (16 * k);
+            s |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(space))) << (16 * k);
         }
+        if (_mm_movemask_epi8(anyTilde) != 0 ||
+            (((c << 1) & s) | ((s << 1) & c) | (lastComma & s) | (lastSpace & c)) != 0) {
+            scan.plain = false;
+        }
+        lastComma = c >> 63;
+        lastSpace = s >> 63;
     };
     size_t i = 0;
-    for (; i + 16 <= n && scan.plain; i += 16) {
-        block(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+    for (; i + kBlock <= n && scan.plain; i += kBlock) {
+        block(data + i);
     }
     if (i < n && scan.plain) {
         // The rest of the line, padded with NUL bytes, which are none of the three.
-        alignas(16) char rest[16] = {};
+        alignas(16) char rest[kBlock] = {};
         std::memcpy(rest, data + i, n - i);
-        block(_mm_load_si128(reinterpret_cast<const __m128i*>(rest)));
+        block(rest);
     }
     sumLanes();
 #else
