@@ -16,6 +16,7 @@
 
 #include "app/CComboBox.h"
 #include "app/CComboBoxModel.h"
+#include "bench/ui/QtBenchmarkMain.h"
 
 namespace {
 
@@ -77,15 +78,5 @@ BENCHMARK(BM_FillAtOnce)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv, []() { benchmark::RunSpecifiedBenchmarks(); });
 }
