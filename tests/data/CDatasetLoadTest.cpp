@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/CDataset.h"
@@ -206,6 +207,44 @@ TEST_F(CDatasetLoad, ReadingStartedEarlyForOtherFilesIsDropped) {
     // Nothing is left over for a later dataset either.
     CDataset again(otherModule.c_str());
     EXPECT_EQ(again.m_faunaRecords[0].Find("name"), "Elsewhere");
+}
+
+TEST_F(CDatasetLoad, ManyTypesKeepTheOrderOfTheirFirstRecords) {
+    // Far more types than the few a dataset usually has, each spelt in two ways: both maps
+    // end as if every type had been added when its first record came, names included.
+    CDataset dataset((m_temp + "/grimlore").c_str());
+    std::string fauna = "faunaid,type,name\n";
+    std::unordered_map<std::string, std::string> expected;
+    for (int i = 0; i < 30000; ++i) {
+        const int kind = (i * 7919) % 12000;
+        const std::string type = (i % 3 == 0 ? "KIND " : "Kind ") + std::to_string(kind);
+        fauna += std::to_string(i) + "," + type + ",n" + std::to_string(i) + "\n";
+        expected.emplace(CDataset::UpperCaseKey(type), type);
+    }
+    Write("fauna.csv", fauna);
+    PointAt(dataset, m_temp);
+    ASSERT_EQ(dataset.m_typeNames.size(), 12000u);
+    EXPECT_EQ(dataset.m_typeNames, expected);
+    std::vector<std::string> order;
+    std::vector<std::string> expectedOrder;
+    for (const auto& [key, list] : dataset.m_typeIndex) {
+        order.push_back(key);
+        for (const CreatureRecord* record : list) {
+            EXPECT_EQ(CDataset::UpperCaseKey(record->Find("type").value_or("")), key);
+        }
+    }
+    for (const auto& [key, name] : expected) {
+        expectedOrder.push_back(key);
+    }
+    EXPECT_EQ(order, expectedOrder);
+    size_t filed = 0;
+    for (const auto& [key, list] : dataset.m_typeIndex) {
+        filed += list.size();
+    }
+    EXPECT_EQ(filed, 30000u);
+    const CDataset::RecordList* kind5 = dataset.RecordsOfType("kind 5");
+    ASSERT_NE(kind5, nullptr);
+    EXPECT_LT((*kind5)[0], (*kind5)[1]);  // in file order
 }
 
 TEST_F(CDatasetLoad, EveryFaunaidColumnFilesTheRow) {
