@@ -32,13 +32,18 @@ size_t CountTildes(std::string_view s) {
     return CCsvTableBuilder::CountByte(s, '~');
 }
 
-// Adds the fields of `line` at once when none has a tilde or white space at either end, so
-// that every field is just the text between two commas. False for any other line.
-bool AddUntrimmedFields(std::string_view line, CCsvTableBuilder& builder) {
+// Whether every field of `line` is just the text between two commas: no field has a tilde
+// or white space at either end. The scan tells the commas of such a line.
+CCsvTableBuilder::CommaScan ScanPlainLine(std::string_view line) {
     if (line.empty() || IsSpace(line.front()) || IsSpace(line.back())) {
-        return false;
+        return CCsvTableBuilder::CommaScan{0, false};
     }
-    const CCsvTableBuilder::CommaScan scan = CCsvTableBuilder::ScanCommas(line, true);
+    return CCsvTableBuilder::ScanCommas(line, true);
+}
+
+// Adds the fields of `line` at once when it is plain as above. False for any other line.
+bool AddUntrimmedFields(std::string_view line, CCsvTableBuilder& builder) {
+    const CCsvTableBuilder::CommaScan scan = ScanPlainLine(line);
     if (!scan.plain) {
         return false;
     }
@@ -77,8 +82,12 @@ void SplitLine(std::string_view line, CCsvTableBuilder& builder) {
 
 CTextFileReader::Status CFaunaCsvReader::ReadRecordText(CTextFileReader& reader,
                                                         std::string& gathered,
-                                                        std::string_view& line) {
+                                                        std::string_view& line,
+                                                        CCsvTableBuilder::CommaScan* scan) {
     gathered.clear();
+    if (scan != nullptr) {
+        scan->plain = false;
+    }
     size_t tildes = 0;
     std::string_view physical;
     for (;;) {
@@ -92,6 +101,14 @@ CTextFileReader::Status CFaunaCsvReader::ReadRecordText(CTextFileReader& reader,
         }
         if (physical.empty()) {
             continue;
+        }
+        if (gathered.empty() && scan != nullptr) {
+            // A plain line has no tilde: it is a whole logical line.
+            *scan = ScanPlainLine(physical);
+            if (scan->plain) {
+                line = physical;
+                return status;
+            }
         }
         tildes += CountTildes(physical);
         if (gathered.empty() && tildes % 2 == 0) {
@@ -111,12 +128,21 @@ CTextFileReader::Status CFaunaCsvReader::ReadRecordText(CTextFileReader& reader,
 
 bool CFaunaCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
     std::string gathered;
-    auto nextLine = [&reader, &gathered](std::string_view& line) {
+    CCsvTableBuilder::CommaScan scan;
+    auto nextLine = [&reader, &gathered, &scan](std::string_view& line) {
         try {
-            return ReadRecordText(reader, gathered, line);
+            return ReadRecordText(reader, gathered, line, &scan);
         } catch (const std::bad_alloc&) {
+            scan.plain = false;
             return CTextFileReader::Status::kError;
         }
     };
-    return CCsvTableBuilder::Fill(table, reader, nextLine, SplitLine);
+    auto split = [&scan](std::string_view line, CCsvTableBuilder& builder) {
+        if (scan.plain) {
+            builder.AddCommaSeparatedFields(line, scan.commas);
+        } else {
+            SplitLine(line, builder);
+        }
+    };
+    return CCsvTableBuilder::Fill(table, reader, nextLine, split);
 }
