@@ -34,6 +34,15 @@ int CComboBox::AddString(const std::string& bytes) {
     return model != nullptr ? model->Add(bytes) : CB_ERR;
 }
 
+int CComboBox::AddStrings(std::vector<std::string> texts, const std::vector<void*>& data) {
+    CComboBoxModel* model = Model();
+    if (model == nullptr) {
+        return CB_ERR;
+    }
+    model->AddMany(std::move(texts), data);
+    return model->Count();
+}
+
 int CComboBox::InsertString(int index, const std::string& bytes) {
     CComboBoxModel* model = Model();
     return model != nullptr ? model->Insert(index, bytes) : CB_ERR;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/CWnd.h"
 
@@ -24,6 +25,10 @@ class CComboBox : public CWnd {
     void ResetContent();
     // Gives the index the item got (its sorted place in a sorted list), CB_ERR without a list.
     int AddString(const std::string& bytes);
+    // Adds every text as AddString would one by one, attaching data[i] (when `data` is not
+    // empty) to the i-th, without giving each item's index; quicker for many items. Gives the
+    // number of items, or CB_ERR without a list.
+    int AddStrings(std::vector<std::string> texts, const std::vector<void*>& data = {});
     // Inserts without sorting; index -1 appends. Gives the index, or CB_ERR.
     int InsertString(int index, const std::string& bytes);
     // Gives the number of items left, or CB_ERR.

@@ -3,12 +3,19 @@
 #include <QComboBox>
 #include <QTimer>
 #include <algorithm>
+#include <array>
+#include <future>
+#include <system_error>
+#include <thread>
 
 #include "app/CTextCodec.h"
 
 namespace {
-// Waiting items merged at the latest when this many have gathered.
-constexpr size_t kBatchSize = 512;
+
+// AddMany makes its items on up to this many threads, each making at least kItemsPerShare.
+constexpr size_t kMaxShares = 4;
+constexpr size_t kItemsPerShare = 16384;
+
 }  // namespace
 
 CComboBoxModel::CComboBoxModel(bool sorted, QComboBox* combo)
@@ -41,10 +48,10 @@ bool CComboBoxModel::KeyLess(const QString& a, const QString& b) {
     return a.compare(b) < 0;
 }
 
-std::unique_ptr<CComboBoxModel::Item> CComboBoxModel::MakeItem(const std::string& bytes) const {
+std::unique_ptr<CComboBoxModel::Item> CComboBoxModel::MakeItem(std::string bytes) const {
     auto item = std::make_unique<Item>();
-    item->bytes = bytes;
-    item->display = CTextCodec::ToDisplay(bytes);
+    item->bytes = std::move(bytes);
+    item->display = CTextCodec::ToDisplay(item->bytes);
     if (m_sorted) {
         item->key = item->display.toCaseFolded();
     }
@@ -72,7 +79,10 @@ int CComboBoxModel::Count() const {
 void CComboBoxModel::Clear() {
     beginResetModel();
     m_rows.clear();
+    m_waitingOrder.clear();
     m_waiting.clear();
+    m_waitingBase = 0;
+    m_waitingUnordered = false;
     m_lastAdded = nullptr;
     m_lastAddedIndex = -1;
     endResetModel();
@@ -85,23 +95,100 @@ int CComboBoxModel::Add(const std::string& bytes) {
     if (!m_sorted) {
         return Insert(-1, bytes);
     }
+    if (m_waitingUnordered) {
+        Flush();  // the place of this item needs every earlier one in order
+    }
     std::unique_ptr<Item> item = MakeItem(bytes);
+    item->order = m_waitingBase + m_waiting.size();
     const auto after = [](const QString& key, const std::unique_ptr<Item>& other) {
         return KeyLess(key, other->key);
     };
     const auto inRows = std::upper_bound(m_rows.begin(), m_rows.end(), item->key, after);
-    const auto inWaiting = std::upper_bound(m_waiting.begin(), m_waiting.end(), item->key, after);
-    const int index = static_cast<int>((inRows - m_rows.begin()) + (inWaiting - m_waiting.begin()));
+    if (m_waiting.size() == m_waiting.capacity()) {
+        // Grown before the tree takes the item, so that it never holds one that is not owned.
+        m_waiting.reserve(std::max<size_t>(16, m_waiting.capacity() * 2));
+    }
+    m_waitingOrder.insert(item.get());
+    // Every waiting item with an equal key was added earlier, so it sorts before this one.
+    const size_t inWaiting = m_waitingOrder.order_of_key(item.get());
+    const int index = static_cast<int>(static_cast<size_t>(inRows - m_rows.begin()) + inWaiting);
     m_lastAdded = item.get();
     m_lastAddedIndex = index;
-    m_waiting.insert(inWaiting, std::move(item));
-    if (m_waiting.size() >= kBatchSize) {
-        Flush();
-    } else if (!m_flushQueued) {
+    m_waiting.push_back(std::move(item));
+    QueueFlush();
+    return index;
+}
+
+void CComboBoxModel::QueueFlush() {
+    if (!m_flushQueued) {
         m_flushQueued = true;
         QTimer::singleShot(0, this, [this]() { Flush(); });
     }
-    return index;
+}
+
+void CComboBoxModel::AddMany(std::vector<std::string> texts, const std::vector<void*>& data) {
+    if (texts.empty()) {
+        return;
+    }
+    // Many items are made by several threads at once, each its own share: the texts are
+    // converted and case-folded without touching the list.
+    std::vector<std::unique_ptr<Item>> items(texts.size());
+    auto makeItems = [this, &texts, &data, &items](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            items[i] = MakeItem(std::move(texts[i]));
+            items[i]->data = i < data.size() ? data[i] : nullptr;
+        }
+    };
+    const size_t shares =
+        texts.size() < kItemsPerShare
+            ? 1
+            : std::min<size_t>({kMaxShares, texts.size() / kItemsPerShare,
+                                std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::future<void>> others;
+    const size_t share = (texts.size() + shares - 1) / shares;
+    for (size_t k = 1; k < shares; ++k) {
+        try {
+            others.push_back(std::async(std::launch::async, makeItems, k * share,
+                                        std::min(texts.size(), (k + 1) * share)));
+        } catch (const std::system_error&) {
+            makeItems(k * share, std::min(texts.size(), (k + 1) * share));
+        }
+    }
+    makeItems(0, std::min(texts.size(), share));
+    for (std::future<void>& other : others) {
+        other.get();
+    }
+    if (!m_sorted) {
+        Flush();
+        const int at = static_cast<int>(m_rows.size());
+        QComboBox* combo = Combo();
+        const bool hadSelection = combo != nullptr && combo->currentIndex() >= 0;
+        if (m_rows.capacity() < m_rows.size() + items.size()) {
+            m_rows.reserve(std::max(m_rows.size() + items.size(), m_rows.capacity() * 2));
+        }
+        beginInsertRows(QModelIndex(), at, at + static_cast<int>(items.size()) - 1);
+        for (std::unique_ptr<Item>& item : items) {
+            m_rows.push_back(std::move(item));
+        }
+        endInsertRows();
+        if (combo != nullptr && !hadSelection) {
+            combo->setCurrentIndex(-1);
+        }
+        m_lastAdded = m_rows.back().get();
+        m_lastAddedIndex = static_cast<int>(m_rows.size()) - 1;
+        return;
+    }
+    if (m_waiting.capacity() < m_waiting.size() + items.size()) {
+        m_waiting.reserve(std::max(m_waiting.size() + items.size(), m_waiting.capacity() * 2));
+    }
+    for (std::unique_ptr<Item>& item : items) {
+        item->order = m_waitingBase + m_waiting.size();
+        m_waiting.push_back(std::move(item));
+    }
+    m_waitingUnordered = true;
+    m_lastAdded = nullptr;
+    m_lastAddedIndex = -1;
+    QueueFlush();
 }
 
 int CComboBoxModel::Insert(int index, const std::string& bytes) {
@@ -138,6 +225,74 @@ bool CComboBoxModel::Remove(int index) {
     return true;
 }
 
+namespace {
+
+// An item's place in a sort: the first code units of its key, packed so that comparing the
+// numbers compares those units, then its key and the order it was added in.
+constexpr qsizetype kPrefixWords = 4;
+constexpr qsizetype kUnitsPerWord = 4;
+constexpr qsizetype kPrefixUnits = kPrefixWords * kUnitsPerWord;
+struct SortEntry {
+    std::array<uint64_t, kPrefixWords> prefix;
+    const QString* key;
+    uint32_t index;  // in the order added
+};
+
+SortEntry MakeSortEntry(const QString& key, uint32_t index) {
+    SortEntry entry{{}, &key, index};
+    const qsizetype units = std::min(key.size(), kPrefixUnits);
+    const QChar* data = key.constData();
+    for (qsizetype i = 0; i < units; ++i) {
+        const int shift = static_cast<int>(16 * (kUnitsPerWord - 1 - i % kUnitsPerWord));
+        entry.prefix[static_cast<size_t>(i / kUnitsPerWord)] |=
+            static_cast<uint64_t>(data[i].unicode()) << shift;
+    }
+    return entry;
+}
+
+bool SortEntryLess(const SortEntry& a, const SortEntry& b) {
+    for (size_t w = 0; w < kPrefixWords; ++w) {
+        if (a.prefix[w] != b.prefix[w]) {
+            return a.prefix[w] < b.prefix[w];
+        }
+    }
+    // Equal prefixes: the rest of the keys decides. A shorter key is padded with zero units,
+    // which only a key holding U+0000 could tie with; the lengths settle that.
+    const qsizetype aSize = a.key->size();
+    const qsizetype bSize = b.key->size();
+    if (aSize > kPrefixUnits || bSize > kPrefixUnits) {
+        const QStringView aRest = QStringView(*a.key).mid(std::min(aSize, kPrefixUnits));
+        const QStringView bRest = QStringView(*b.key).mid(std::min(bSize, kPrefixUnits));
+        const int c = aRest.compare(bRest);
+        if (c != 0) {
+            return c < 0;
+        }
+    } else if (aSize != bSize) {
+        return aSize < bSize;
+    }
+    return a.index < b.index;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<CComboBoxModel::Item>> CComboBoxModel::SortedByKey(
+    std::vector<std::unique_ptr<Item>> items) {
+    // Equal keys stay in the order given. The keys' first units are compared from one array,
+    // which is much quicker than following every key to its text.
+    std::vector<SortEntry> entries;
+    entries.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        entries.push_back(MakeSortEntry(items[i]->key, static_cast<uint32_t>(i)));
+    }
+    std::sort(entries.begin(), entries.end(), SortEntryLess);
+    std::vector<std::unique_ptr<Item>> sorted;
+    sorted.reserve(items.size());
+    for (const SortEntry& entry : entries) {
+        sorted.push_back(std::move(items[entry.index]));
+    }
+    return sorted;
+}
+
 void CComboBoxModel::Flush() {
     m_flushQueued = false;
     if (m_waiting.empty()) {
@@ -148,18 +303,32 @@ void CComboBoxModel::Flush() {
     const Item* selected = selectedRow >= 0 && selectedRow < static_cast<int>(m_rows.size())
                                ? m_rows[static_cast<size_t>(selectedRow)].get()
                                : nullptr;
+    std::vector<std::unique_ptr<Item>> sorted;
+    if (m_waitingUnordered) {
+        sorted = SortedByKey(std::move(m_waiting));
+        m_waitingUnordered = false;
+        m_waiting.clear();
+    } else {
+        sorted.reserve(m_waiting.size());
+        for (Item* item : m_waitingOrder) {
+            sorted.push_back(
+                std::move(m_waiting[static_cast<size_t>(item->order - m_waitingBase)]));
+        }
+    }
+    m_waitingOrder.clear();
+    m_waitingBase += sorted.size();
+    m_waiting.clear();
     std::vector<std::unique_ptr<Item>> merged;
-    merged.reserve(m_rows.size() + m_waiting.size());
+    merged.reserve(m_rows.size() + sorted.size());
     // Rows first among equal keys: they were added before every waiting item.
     std::merge(std::make_move_iterator(m_rows.begin()), std::make_move_iterator(m_rows.end()),
-               std::make_move_iterator(m_waiting.begin()), std::make_move_iterator(m_waiting.end()),
+               std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()),
                std::back_inserter(merged),
                [](const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b) {
                    return KeyLess(a->key, b->key);
                });
     beginResetModel();
     m_rows = std::move(merged);
-    m_waiting.clear();
     endResetModel();
     if (combo != nullptr) {
         int row = -1;

@@ -2,6 +2,9 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <cstdint>
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +13,11 @@ class QComboBox;
 
 // The items of a drop-down list: byte texts with attached data. A sorted list keeps its items
 // in case-insensitive order (case-folded text, then the order they were added in), like the
-// platform's sorted list. Adding to a sorted list costs a binary search: new items wait in a
-// small sorted batch and are merged into the shown rows in one step, when the batch is full,
-// when an item is read by position, or when the event loop next runs. Indices are always those
-// of the whole list, waiting items included.
+// platform's sorted list. Adding to a sorted list costs O(log n): new items wait in an ordered
+// tree that also gives each one's place, and are merged into the shown rows in one linear step
+// when an item other than the last added is read by position, or when the event loop next
+// runs, so that filling a list of n items costs O(n log n) however they arrive. Indices are
+// always those of the whole list, waiting items included.
 class CComboBoxModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -34,6 +38,10 @@ class CComboBoxModel : public QAbstractListModel {
     void Clear();
     // Adds an item; a sorted list puts it in its place, others at the end. Gives its index.
     int Add(const std::string& bytes);
+    // Adds every text as Add would one by one, attaching data[i] (when `data` is not empty) to
+    // the i-th. The items' places are not worked out one by one: a sorted list orders them all
+    // at once, when they are first read by position or when the event loop next runs.
+    void AddMany(std::vector<std::string> texts, const std::vector<void*>& data);
     // Inserts at `index` (-1: the end) without sorting; -1 for an index past the end.
     int Insert(int index, const std::string& bytes);
     bool Remove(int index);
@@ -53,15 +61,34 @@ class CComboBoxModel : public QAbstractListModel {
         QString display;
         QString key;
         void* data = nullptr;
+        uint64_t order = 0;  // when it was added, among the waiting items
     };
     static bool KeyLess(const QString& a, const QString& b);
-    std::unique_ptr<Item> MakeItem(const std::string& bytes) const;
+    // Waiting items by key, then by the order they were added in.
+    struct WaitingLess {
+        bool operator()(const Item* a, const Item* b) const {
+            const int c = a->key.compare(b->key);
+            return c != 0 ? c < 0 : a->order < b->order;
+        }
+    };
+    using WaitingTree =
+        __gnu_pbds::tree<Item*, __gnu_pbds::null_type, WaitingLess, __gnu_pbds::rb_tree_tag,
+                         __gnu_pbds::tree_order_statistics_node_update>;
+    std::unique_ptr<Item> MakeItem(std::string bytes) const;
     Item* ItemAt(int index);
+    // `items` (in the order added) ordered by key, equal keys in the order added.
+    static std::vector<std::unique_ptr<Item>> SortedByKey(std::vector<std::unique_ptr<Item>> items);
+    void QueueFlush();
     QComboBox* Combo() const;
 
     bool m_sorted;
     std::vector<std::unique_ptr<Item>> m_rows;
-    std::vector<std::unique_ptr<Item>> m_waiting;  // sorted; all added after every row
+    // Items added after every row, owned in the order added (from m_waitingBase on) and
+    // ordered by m_waitingOrder.
+    std::vector<std::unique_ptr<Item>> m_waiting;
+    WaitingTree m_waitingOrder;
+    uint64_t m_waitingBase = 0;
+    bool m_waitingUnordered = false;  // AddMany added items that m_waitingOrder lacks
     Item* m_lastAdded = nullptr;
     int m_lastAddedIndex = -1;
     bool m_flushQueued = false;

@@ -2,9 +2,12 @@
 
 #include <QAccessible>
 #include <string>
+#include <system_error>
 
+#include "app/CDialogUnits.h"
 #include "app/CStringTable.h"
 #include "app/CSwitchCommandLineInfo.h"
+#include "app/DialogTemplate.h"
 #include "platform/CCurlLibrary.h"
 #include "platform/CMessageBoxService.h"
 #include "resources/Resource.h"
@@ -12,6 +15,13 @@
 
 bool (*CGrimloreApp::s_pfnInitNetworking)() = &CCurlLibrary::Startup;
 void (*CGrimloreApp::s_pfnCleanupNetworking)() = &CCurlLibrary::Cleanup;
+
+void CGrimloreApp::BeginStartUp() {
+    // The main window's dataset is made with the running executable as its module. (libcurl
+    // is loaded later, in InitInstance: loading it at the same time as Qt loads its platform
+    // plug-in makes each wait for the other.)
+    CDataset::StartPreload(nullptr);
+}
 
 CGrimloreApp::CGrimloreApp() = default;
 
@@ -32,6 +42,11 @@ bool CGrimloreApp::InitInstance() {
         CCurlLibrary::BeginLoading();
     }
     QAccessible::isActive();
+    // Meanwhile the main window's font is also found and measured, which Qt keeps for when
+    // the window is built.
+    if (const DialogTemplate* dialog = FindDialogTemplate(CGrimloreDlg::IDD)) {
+        const CDialogUnits units(CDialogUnits::DialogFont(dialog->fontFace, dialog->fontPointSize));
+    }
 
     if (!s_pfnInitNetworking()) {
         AfxMessageBox(LoadString(IDP_SOCKETS_INIT_FAILED), MB_OK);

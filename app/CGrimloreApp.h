@@ -12,6 +12,10 @@ class CGrimloreApp : public CWinApp {
     // Always false: the program has no message loop of its own beyond the main window's run.
     bool InitInstance() override;
 
+    // Called first thing in the program, before the application object starts Qt: starts
+    // reading the dataset on worker threads, which the main window's dataset then takes over.
+    static void BeginStartUp();
+
     // Start and end of networking. The real start loads libcurl and initialises it, and fails
     // if either fails; tests replace them.
     static bool (*s_pfnInitNetworking)();

@@ -4,5 +4,6 @@
 CGrimloreApp theApp;
 
 int main(int argc, char** argv) {
+    CGrimloreApp::BeginStartUp();
     return theApp.Run(argc, argv);
 }

@@ -85,6 +85,38 @@ bool WriteFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+bool CSyntheticDataset::WriteManyTypes(const std::string& folder, size_t types) {
+    // Type numbers in a shuffled order: a multiplier prime to 10^k walks all of them.
+    size_t span = 10;
+    while (span < types) {
+        span *= 10;
+    }
+    std::string fauna = "faunaid,type,name\n";
+    std::string monsters = "faunaid,Level\n";
+    fauna.reserve(types * 28);
+    monsters.reserve(types * 12);
+    Random random;
+    size_t written = 0;
+    for (size_t k = 0; written < types; ++k) {
+        const size_t number = (k * 7919 + 13) % span;
+        if (number >= types) {
+            continue;
+        }
+        const uint32_t id = 100000 + static_cast<uint32_t>(written);
+        NumberField(fauna, id);
+        fauna.append(number % 2 == 0 ? "Kind " : "kind ");
+        Number(fauna, static_cast<uint32_t>(number));
+        fauna.append(",Creature ");
+        Number(fauna, id);
+        fauna += '\n';
+        NumberField(monsters, id);
+        Number(monsters, 1 + random.Below(120));
+        monsters += '\n';
+        ++written;
+    }
+    return WriteFile(folder + "/fauna.csv", fauna) && WriteFile(folder + "/monsters.csv", monsters);
+}
+
 bool CSyntheticDataset::Write(const std::string& folder, size_t creatures) {
     Random random;
     std::string fauna;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,15 +56,30 @@ class CCsvTableBuilder {
     void AddField(std::string_view text) {
         if (m_header) {
             m_names.emplace_back(text);
-        } else if (!m_full && !m_table.AddField(text)) {
-            m_full = true;
+        } else if (!m_full) {
+            m_fields.push_back(text);  // added to the table as a whole row at the line's end
         }
     }
-    // The positions of every comma in `line`, ascending; valid until the next call.
-    const std::vector<uint32_t>& FindCommas(std::string_view line);
-    // Adds the fields of `line` between the given commas, except that a comma at the very end
+    // What a scan of a line found: its commas, and (when asked for) whether its fields are
+    // just the texts between them: no "~" anywhere and no white space next to a comma.
+    struct CommaScan {
+        size_t commas = 0;
+        bool plain = true;
+    };
+    // Counts the commas of `line`; with `checkPlain`, also tells whether it is plain as above
+    // (the count is then only complete for a plain line).
+    static CommaScan ScanCommas(std::string_view line, bool checkPlain);
+    // How many times `c` occurs in `text`.
+    static size_t CountByte(std::string_view text, char c);
+    // Adds the fields of `line` between its `commas` commas, except that a comma at the very end
     // gives no final empty field.
-    void AddCommaSeparatedFields(std::string_view line, const std::vector<uint32_t>& commas);
+    void AddCommaSeparatedFields(std::string_view line, size_t commas);
+    // Drops a UTF-8 byte-order mark from the start of the file's first line.
+    static void DropByteOrderMark(std::string_view& line) {
+        if (line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            line.remove_prefix(3);
+        }
+    }
 
     // Ends the current line. False when the table can take no more rows.
     bool EndLine();
@@ -77,6 +94,21 @@ class CCsvTableBuilder {
         return from < n ? from : n;
     }
 
+    // Finds the commas of one line, sixty-four bytes at a time.
+    class CommaFinder {
+      public:
+        explicit CommaFinder(std::string_view line) : m_line(line) {}
+        // The position of the first comma at or after `from`, or the line's length.
+        size_t Next(size_t from);
+
+      private:
+        static constexpr size_t kBlock = 64;
+        uint64_t Mask(size_t block) const;  // bit i: a comma at block + i
+        std::string_view m_line;
+        size_t m_block = SIZE_MAX;
+        uint64_t m_bits = 0;
+    };
+
   private:
     static constexpr size_t kSampleRows = 64;
 
@@ -87,5 +119,5 @@ class CCsvTableBuilder {
     bool m_full = false;
     bool m_reserved = false;
     std::vector<std::string> m_names;
-    std::vector<uint32_t> m_commas;
+    std::vector<std::string_view> m_fields;  // the current line's fields, by AddField
 };

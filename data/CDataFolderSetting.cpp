@@ -52,6 +52,10 @@ std::string CDataFolderSetting::Load(const char* modulePath) {
             maker.DeleteSubKey("Grimlore");
         }
     }
+    return Stored(modulePath);
+}
+
+std::string CDataFolderSetting::Stored(const char* modulePath) {
     std::string folder;
     {
         CRegKey program;

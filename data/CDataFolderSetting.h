@@ -16,6 +16,8 @@ class CDataFolderSetting {
     // executable's real path when null), or else the system temp folder. The result always ends
     // with "/".
     static std::string Load(const char* modulePath);
+    // The folder that Load gives, read without changing any setting.
+    static std::string Stored(const char* modulePath);
     // Writes the folder back as REG_SZ. Silent on failure.
     static void Save(const std::string& folder);
 

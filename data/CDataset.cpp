@@ -1,10 +1,14 @@
 #include "data/CDataset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <future>
 #include <limits>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "data/CDataFolderSetting.h"
 #include "data/CFaunaCsvReader.h"
@@ -15,6 +19,66 @@
 #include "platform/CModuleFileName.h"
 #include "platform/CStopRequest.h"
 #include "platform/CTextFileReader.h"
+
+namespace {
+
+// What StartPreload reads, for the first Load of the same files to take.
+struct Preload {
+    std::string faunaPath;
+    std::string monstersPath;
+    CRecordTable fauna;
+    CRecordTable monsters;
+    CRecordIdIndex monsterIndex;
+    CDataset::TypeIndex typeIndex;
+    CDataset::TypeNames typeNames;
+    // Declared last, so that they are waited for before the tables go.
+    std::future<void> faunaRead;
+    std::future<void> monstersRead;
+};
+std::unique_ptr<Preload> g_preload;
+
+}  // namespace
+
+void CDataset::StartPreload(const char* modulePath) {
+    g_preload.reset();
+    auto preload = std::make_unique<Preload>();
+    const std::string folder = CDataFolderSetting::Stored(modulePath);
+    preload->faunaPath = folder + kFaunaFileName;
+    preload->monstersPath = folder + kMonstersFileName;
+    Preload* p = preload.get();
+    try {
+        p->faunaRead = std::async(std::launch::async, [p]() {
+            ReadFauna(p->faunaPath, p->fauna);
+            IndexTypes(p->fauna, p->typeIndex, p->typeNames);
+        });
+        p->monstersRead = std::async(std::launch::async, [p]() {
+            ReadMonsters(p->monstersPath, p->monsters, p->monsterIndex);
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to read on: the files are read by Load (a started read is waited for)
+    }
+    g_preload = std::move(preload);
+}
+
+bool CDataset::TakePreload() {
+    if (!g_preload) {
+        return false;
+    }
+    const std::unique_ptr<Preload> preload = std::move(g_preload);
+    preload->faunaRead.wait();
+    preload->monstersRead.wait();
+    if (preload->faunaPath != m_faunaPath || preload->monstersPath != m_monstersPath) {
+        return false;
+    }
+    preload->faunaRead.get();
+    preload->monstersRead.get();
+    m_faunaRecords.Swap(preload->fauna);
+    m_monsterRecords.Swap(preload->monsters);
+    m_monsterIndex.Swap(preload->monsterIndex, m_monsterRecords, preload->monsters);
+    m_typeIndex.swap(preload->typeIndex);
+    m_typeNames.swap(preload->typeNames);
+    return true;
+}
 
 CDataset::CDataset(const char* modulePath) {
     m_sources.clear();
@@ -33,8 +97,8 @@ CDataset::~CDataset() {
 
 void CDataset::LoadSettings(const char* modulePath) {
     m_dataFolder = CDataFolderSetting::Load(modulePath);
-    m_monstersPath = m_dataFolder + "monsters.csv";
-    m_faunaPath = m_dataFolder + "fauna.csv";
+    m_monstersPath = m_dataFolder + kMonstersFileName;
+    m_faunaPath = m_dataFolder + kFaunaFileName;
     m_downloadPath = m_dataFolder + "download.dat";
     LoadDownloadSources();
 }
@@ -107,6 +171,9 @@ std::string CDataset::UpperCaseKey(std::string_view text) {
 }
 
 void CDataset::Load() {
+    if (TakePreload()) {
+        return;
+    }
     ClearFauna();
     ReadFaunaFile();
     ReadMonstersFile();
@@ -114,67 +181,190 @@ void CDataset::Load() {
 }
 
 void CDataset::ReadFaunaFile() {
+    ReadFauna(m_faunaPath, m_faunaRecords);
+}
+
+void CDataset::ReadFauna(const std::string& path, CRecordTable& fauna) {
     CTextFileReader reader;
-    if (!reader.Open(m_faunaPath)) {
+    if (!reader.Open(path)) {
         return;
     }
-    CFaunaCsvReader::Read(reader, m_faunaRecords);
+    CFaunaCsvReader::Read(reader, fauna);
 }
 
 void CDataset::ReadMonstersFile() {
-    ClearMonsters();
+    ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex);
+}
+
+void CDataset::ReadMonsters(const std::string& path, CRecordTable& monsters,
+                            CRecordIdIndex& index) {
+    index.Clear();
+    monsters.Clear();
     CTextFileReader reader;
-    if (!reader.Open(m_monstersPath)) {
+    if (!reader.Open(path)) {
         return;
     }
-    CMonstersCsvReader::Read(reader, m_monsterRecords);
+    CMonstersCsvReader::Read(reader, monsters);
     // The index refers to the records and their texts, so it is built once all rows are in.
-    const std::vector<uint32_t>* idPositions = m_monsterRecords.Columns().Positions("faunaid");
+    const std::vector<uint32_t>* idPositions = monsters.Columns().Positions("faunaid");
     if (idPositions == nullptr) {
         return;
     }
-    try {
-        m_monsterIndex.reserve(m_monsterRecords.Size());
-    } catch (const std::bad_alloc&) {
-        // The index grows as it goes instead.
-    }
-    for (const CreatureRecord& record : m_monsterRecords) {
-        // Every field under a "faunaid" column files the row; a later row takes the id over.
-        for (uint32_t position : *idPositions) {
-            if (position >= record.FieldCount()) {
-                break;
-            }
-            try {
-                m_monsterIndex.insert_or_assign(record.Field(position), &record);
-            } catch (const std::bad_alloc&) {
-                // This row cannot be found by its id; the others still can.
-            }
-        }
-    }
+    index.Build(monsters, *idPositions);
 }
 
 void CDataset::BuildTypeIndex() {
-    ClearTypeIndex();
-    for (const CreatureRecord& record : m_faunaRecords) {
-        const std::optional<std::string_view> type = record.Find("type");
-        if (!type) {
-            continue;
+    IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames);
+}
+
+namespace {
+
+// A dataset with more distinct types than this files their names on a second thread.
+constexpr size_t kTypesForConcurrentNames = 8192;
+// How many type spellings IndexTypes keeps at hand (a power of two).
+constexpr size_t kSpellingsKept = 4096;
+
+// The type names of new keys, in the order the keys were added, filed by a second thread while
+// the first goes on through the records: the names map ends as if each had been added at once.
+class CTypeNameFiler {
+  public:
+    CTypeNameFiler(CDataset::TypeNames& names, size_t room) : m_names(names) {
+        m_pending.resize(room);
+        m_thread = std::thread([this]() { Run(); });
+    }
+    ~CTypeNameFiler() { Finish(); }
+
+    // Room for one name per record still to come: never more.
+    void Add(const std::string& key, std::string_view name) {
+        m_pending[m_added] = Pending{&key, name};
+        m_published.store(++m_added, std::memory_order_release);
+    }
+    // Waits for every name to be filed; false when memory ran out on the way.
+    bool Finish() {
+        if (m_thread.joinable()) {
+            m_finished.store(true, std::memory_order_release);
+            m_thread.join();
         }
-        try {
-            auto [entry, added] = m_typeIndex.try_emplace(UpperCaseKey(*type));
-            if (added) {
+        return !m_failed;
+    }
+
+  private:
+    struct Pending {
+        const std::string* key;  // in the type index, whose nodes do not move
+        std::string_view name;
+    };
+    void Run() {
+        size_t filed = 0;
+        for (;;) {
+            const bool finished = m_finished.load(std::memory_order_acquire);
+            const size_t published = m_published.load(std::memory_order_acquire);
+            if (filed == published) {
+                if (finished) {
+                    return;
+                }
+                std::this_thread::yield();
+                continue;
+            }
+            for (; filed < published; ++filed) {
                 try {
-                    m_typeNames.emplace(entry->first, *type);
+                    m_names.emplace(*m_pending[filed].key, m_pending[filed].name);
                 } catch (const std::bad_alloc&) {
-                    m_typeIndex.erase(entry);  // the two maps keep the same keys
-                    continue;
+                    m_failed = true;
+                    return;
                 }
             }
-            entry->second.push_back(&record);
+        }
+    }
+
+    CDataset::TypeNames& m_names;
+    std::vector<Pending> m_pending;
+    size_t m_added = 0;
+    std::atomic<size_t> m_published{0};
+    std::atomic<bool> m_finished{false};
+    bool m_failed = false;  // read after the join
+    std::thread m_thread;
+};
+
+}  // namespace
+
+void CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names) {
+    if (!IndexTypes(fauna, types, names, true)) {
+        // Memory ran out while the names were filed on the side: once more, one by one.
+        IndexTypes(fauna, types, names, false);
+    }
+}
+
+bool CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
+                          bool namesAside) {
+    types = {};
+    names = {};
+    // The positions of "type" are looked up once; a record's type is under the last of them
+    // that it reaches, as CreatureRecord::Find gives it.
+    const std::vector<uint32_t>* typePositions = fauna.Columns().Positions("type");
+    if (typePositions == nullptr) {
+        return true;
+    }
+    // The lists of the type texts met lately, as written, so that a spelling met again needs no
+    // upper-cased key and no look-up in the index: a small table, one entry per hash.
+    struct Spelling {
+        std::string_view text;
+        RecordList* list = nullptr;
+        uint32_t hash = 0;
+    };
+    std::vector<Spelling> spellings(kSpellingsKept);
+    // With many types, the names map is filled by a second thread, in the same order.
+    std::unique_ptr<CTypeNameFiler> nameFiler;
+    for (size_t r = 0; r < fauna.Size(); ++r) {
+        const CreatureRecord& record = fauna[r];
+        auto position = typePositions->rbegin();
+        while (position != typePositions->rend() && *position >= record.FieldCount()) {
+            ++position;
+        }
+        if (position == typePositions->rend()) {
+            continue;
+        }
+        const std::string_view type = record.Field(*position);
+        const uint32_t hash = CRecordIdIndex::Hash(type);
+        try {
+            Spelling& spelling = spellings[hash & (kSpellingsKept - 1)];
+            if (spelling.list == nullptr || spelling.hash != hash || spelling.text != type) {
+                auto [entry, added] = types.try_emplace(UpperCaseKey(type));
+                if (added && nameFiler) {
+                    nameFiler->Add(entry->first, type);
+                } else if (added) {
+                    try {
+                        names.emplace(entry->first, type);
+                    } catch (const std::bad_alloc&) {
+                        types.erase(entry);  // the two maps keep the same keys
+                        continue;
+                    }
+                }
+                if (namesAside && !nameFiler && types.size() == kTypesForConcurrentNames) {
+                    try {
+                        nameFiler = std::make_unique<CTypeNameFiler>(names, fauna.Size() - r);
+                    } catch (const std::exception&) {
+                        namesAside = false;  // no second thread or no room: one by one
+                    }
+                }
+                spelling = Spelling{type, &entry->second, hash};
+            }
+            spelling.list->push_back(&record);
         } catch (const std::bad_alloc&) {
+            if (nameFiler) {
+                nameFiler->Finish();
+                types = {};
+                names = {};
+                return false;
+            }
             // This record belongs to no type.
         }
     }
+    if (nameFiler && !nameFiler->Finish()) {
+        types = {};
+        names = {};
+        return false;
+    }
+    return true;
 }
 
 void CDataset::ClearFauna() {
@@ -182,7 +372,7 @@ void CDataset::ClearFauna() {
 }
 
 void CDataset::ClearMonsters() {
-    m_monsterIndex = {};
+    m_monsterIndex.Clear();
     m_monsterRecords.Clear();
 }
 
@@ -192,8 +382,7 @@ void CDataset::ClearTypeIndex() {
 }
 
 const CreatureRecord* CDataset::FindMonster(std::string_view faunaId) const {
-    auto it = m_monsterIndex.find(faunaId);
-    return it == m_monsterIndex.end() ? nullptr : it->second;
+    return m_monsterIndex.Find(faunaId);
 }
 
 const CDataset::RecordList* CDataset::RecordsOfType(std::string_view type) const {

@@ -9,6 +9,7 @@
 
 #include "data/CBackupInstaller.h"
 #include "data/CDownloadSourceList.h"
+#include "data/CRecordIdIndex.h"
 #include "data/CRecordTable.h"
 #include "data/DownloadProgress.h"
 #include "data/ReloadCallback.h"
@@ -26,6 +27,10 @@ class CDataset : public CCreatureSheet {
     static constexpr int kFaunaFile = 1;
 
     using RecordList = std::vector<const CreatureRecord*>;
+    using TypeIndex = std::unordered_map<std::string, RecordList>;
+    using TypeNames = std::unordered_map<std::string, std::string>;
+    static constexpr const char* kFaunaFileName = "fauna.csv";
+    static constexpr const char* kMonstersFileName = "monsters.csv";
 
     // Reads the settings, then both files. `modulePath` names the file whose folder is the
     // default data folder; null means the running executable.
@@ -36,6 +41,11 @@ class CDataset : public CCreatureSheet {
 
     // Re-reads both files and rebuilds the indexes. Invalidates every record pointer.
     void Load();
+    // Starts reading the files of the stored data folder (as a dataset made with `modulePath`
+    // finds it) on worker threads, so that the program's start-up can go on meanwhile. The
+    // next Load takes what was read when it reads the same files, waiting for the rest;
+    // otherwise the reading is dropped. Called from the main thread only.
+    static void StartPreload(const char* modulePath);
     const CreatureRecord* FindMonster(std::string_view faunaId) const;
     // The fauna records of a type (upper-cased before the lookup), or null.
     const RecordList* RecordsOfType(std::string_view type) const;
@@ -63,10 +73,10 @@ class CDataset : public CCreatureSheet {
 
     // Records, in file order, and their indexes.
     CRecordTable m_monsterRecords;
-    std::unordered_map<std::string_view, const CreatureRecord*> m_monsterIndex;
+    CRecordIdIndex m_monsterIndex;
     CRecordTable m_faunaRecords;
-    std::unordered_map<std::string, RecordList> m_typeIndex;
-    std::unordered_map<std::string, std::string> m_typeNames;
+    TypeIndex m_typeIndex;
+    TypeNames m_typeNames;
 
     // Download sources.
     int32_t m_sourceCount = 0;
@@ -100,6 +110,16 @@ class CDataset : public CCreatureSheet {
 
     void ReadFaunaFile();
     void ReadMonstersFile();
+    static void ReadFauna(const std::string& path, CRecordTable& fauna);
+    static void ReadMonsters(const std::string& path, CRecordTable& monsters,
+                             CRecordIdIndex& index);
+    static void IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names);
+    // The same, filing the names on a second thread when there are many types when
+    // `namesAside`; false (both maps empty) when memory ran out while they were.
+    static bool IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
+                           bool namesAside);
+    // Takes the records and indexes StartPreload read when they are of this dataset's files.
+    bool TakePreload();
     void ClearFauna();
     void ClearMonsters();
     void ClearTypeIndex();

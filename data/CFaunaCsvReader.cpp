@@ -8,11 +8,11 @@
 
 namespace {
 
-bool IsSpace(char c) {
+inline bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-std::string_view TrimLeft(std::string_view s) {
+[[gnu::always_inline]] inline std::string_view TrimLeft(std::string_view s) {
     size_t i = 0;
     while (i < s.size() && IsSpace(s[i])) {
         ++i;
@@ -20,7 +20,7 @@ std::string_view TrimLeft(std::string_view s) {
     return s.substr(i);
 }
 
-std::string_view TrimRight(std::string_view s) {
+[[gnu::always_inline]] inline std::string_view TrimRight(std::string_view s) {
     size_t n = s.size();
     while (n > 0 && IsSpace(s[n - 1])) {
         --n;
@@ -29,24 +29,25 @@ std::string_view TrimRight(std::string_view s) {
 }
 
 size_t CountTildes(std::string_view s) {
-    return static_cast<size_t>(std::count(s.begin(), s.end(), '~'));
+    return CCsvTableBuilder::CountByte(s, '~');
 }
 
-// Adds the fields of `line` at once when none has a tilde or white space at either end, so
-// that every field is just the text between two commas. False for any other line.
+// Whether every field of `line` is just the text between two commas: no field has a tilde
+// or white space at either end. The scan tells the commas of such a line.
+CCsvTableBuilder::CommaScan ScanPlainLine(std::string_view line) {
+    if (line.empty() || IsSpace(line.front()) || IsSpace(line.back())) {
+        return CCsvTableBuilder::CommaScan{0, false};
+    }
+    return CCsvTableBuilder::ScanCommas(line, true);
+}
+
+// Adds the fields of `line` at once when it is plain as above. False for any other line.
 bool AddUntrimmedFields(std::string_view line, CCsvTableBuilder& builder) {
-    if (line.empty() || IsSpace(line.front()) || IsSpace(line.back()) ||
-        std::memchr(line.data(), '~', line.size()) != nullptr) {
+    const CCsvTableBuilder::CommaScan scan = ScanPlainLine(line);
+    if (!scan.plain) {
         return false;
     }
-    const std::vector<uint32_t>& commas = builder.FindCommas(line);
-    for (uint32_t comma : commas) {
-        if ((comma > 0 && IsSpace(line[comma - 1])) ||
-            (comma + 1 < line.size() && IsSpace(line[comma + 1]))) {
-            return false;
-        }
-    }
-    builder.AddCommaSeparatedFields(line, commas);
+    builder.AddCommaSeparatedFields(line, scan.commas);
     return true;
 }
 
@@ -55,15 +56,16 @@ void SplitLine(std::string_view line, CCsvTableBuilder& builder) {
         return;
     }
     const size_t n = line.size();
+    CCsvTableBuilder::CommaFinder commas(line);
     size_t start = 0;
     while (start < n) {
-        size_t comma = CCsvTableBuilder::FindOrEnd(line, ',', start);
+        size_t comma = commas.Next(start);
         // The field as a view of the line: the extension only ever moves its end.
         std::string_view field = TrimLeft(line.substr(start, comma - start));
         if (!field.empty() && field.front() == '~' && field.back() != '~') {
             // A quoted field runs through the next "~" on to the comma after it.
             const size_t tilde = CCsvTableBuilder::FindOrEnd(line, '~', comma);
-            const size_t next = tilde == n ? n : CCsvTableBuilder::FindOrEnd(line, ',', tilde + 1);
+            const size_t next = tilde == n ? n : commas.Next(tilde + 1);
             field = std::string_view(field.data(), field.size() + (next - comma));
             comma = next;
         }
@@ -80,17 +82,33 @@ void SplitLine(std::string_view line, CCsvTableBuilder& builder) {
 
 CTextFileReader::Status CFaunaCsvReader::ReadRecordText(CTextFileReader& reader,
                                                         std::string& gathered,
-                                                        std::string_view& line) {
+                                                        std::string_view& line,
+                                                        CCsvTableBuilder::CommaScan* scan) {
     gathered.clear();
+    if (scan != nullptr) {
+        scan->plain = false;
+    }
     size_t tildes = 0;
     std::string_view physical;
     for (;;) {
+        const bool first = reader.BytesConsumed() == 0;
         const CTextFileReader::Status status = reader.ReadLine(physical);
         if (status != CTextFileReader::Status::kLine) {
             return status;
         }
+        if (first) {
+            CCsvTableBuilder::DropByteOrderMark(physical);
+        }
         if (physical.empty()) {
             continue;
+        }
+        if (gathered.empty() && scan != nullptr) {
+            // A plain line has no tilde: it is a whole logical line.
+            *scan = ScanPlainLine(physical);
+            if (scan->plain) {
+                line = physical;
+                return status;
+            }
         }
         tildes += CountTildes(physical);
         if (gathered.empty() && tildes % 2 == 0) {
@@ -110,12 +128,21 @@ CTextFileReader::Status CFaunaCsvReader::ReadRecordText(CTextFileReader& reader,
 
 bool CFaunaCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
     std::string gathered;
-    auto nextLine = [&reader, &gathered](std::string_view& line) {
+    CCsvTableBuilder::CommaScan scan;
+    auto nextLine = [&reader, &gathered, &scan](std::string_view& line) {
         try {
-            return ReadRecordText(reader, gathered, line);
+            return ReadRecordText(reader, gathered, line, &scan);
         } catch (const std::bad_alloc&) {
+            scan.plain = false;
             return CTextFileReader::Status::kError;
         }
     };
-    return CCsvTableBuilder::Fill(table, reader, nextLine, SplitLine);
+    auto split = [&scan](std::string_view line, CCsvTableBuilder& builder) {
+        if (scan.plain) {
+            builder.AddCommaSeparatedFields(line, scan.commas);
+        } else {
+            SplitLine(line, builder);
+        }
+    };
+    return CCsvTableBuilder::Fill(table, reader, nextLine, split);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/CCsvTableBuilder.h"
 #include "data/CRecordTable.h"
 #include "platform/CTextFileReader.h"
 
@@ -19,7 +20,10 @@ class CFaunaCsvReader {
     static bool Read(CTextFileReader& reader, CRecordTable& table);
 
     // Gives the next logical line in `line`, using `gathered` for lines that span several
-    // physical lines. kEnd at the end of the file, dropping any unfinished line.
+    // physical lines. kEnd at the end of the file, dropping any unfinished line. With `scan`,
+    // a line whose fields are just the texts between its commas comes with its scan (plain),
+    // which spares splitting it again; any other line with a scan that is not plain.
     static CTextFileReader::Status ReadRecordText(CTextFileReader& reader, std::string& gathered,
-                                                  std::string_view& line);
+                                                  std::string_view& line,
+                                                  CCsvTableBuilder::CommaScan* scan = nullptr);
 };

@@ -1,22 +1,52 @@
 #include "data/CRecordTable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <new>
+
+#include "platform/CHugePages.h"
 
 void CRecordTable::Clear() {
     m_columns.Clear();
     std::string().swap(m_text);
     std::vector<uint32_t>().swap(m_fieldEnds);
     std::vector<CreatureRecord>().swap(m_records);
-    m_rowFirstField = 0;
+    std::vector<uint32_t>().swap(m_rowEnds);
+    ResetRow();
+}
+
+void CRecordTable::Swap(CRecordTable& other) {
+    std::swap(m_columns, other.m_columns);
+    m_text.swap(other.m_text);
+    m_fieldEnds.swap(other.m_fieldEnds);
+    m_records.swap(other.m_records);
+    m_rowEnds.swap(other.m_rowEnds);
+    std::swap(m_rowStart, other.m_rowStart);
+    std::swap(m_rowFieldCount, other.m_rowFieldCount);
+    std::swap(m_rowCommaSeparated, other.m_rowCommaSeparated);
+    std::swap(m_rowHasNul, other.m_rowHasNul);
+    for (CreatureRecord& record : m_records) {
+        record.m_table = this;
+    }
+    for (CreatureRecord& record : other.m_records) {
+        record.m_table = &other;
+    }
+}
+
+void CRecordTable::ResetRow() {
+    m_rowStart = static_cast<uint32_t>(m_text.size());
+    m_rowFieldCount = 0;
+    m_rowCommaSeparated = false;
+    m_rowHasNul = false;
+    m_rowEnds.clear();
 }
 
 void CRecordTable::ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes) {
     if (sampleBytes == 0 || totalBytes <= sampleBytes) {
         return;
     }
-    // Field text never exceeds the file, nothing exceeds the byte limit, and the offsets are
-    // 32-bit.
+    // Nothing exceeds the byte limit, and the offsets are 32-bit.
     constexpr uint64_t kLimit = std::numeric_limits<uint32_t>::max();
     const double scale = static_cast<double>(totalBytes) / static_cast<double>(sampleBytes) * 1.06;
     auto scaled = [scale, kLimit](size_t count, uint64_t cap) {
@@ -24,54 +54,203 @@ void CRecordTable::ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes) 
         return static_cast<size_t>(
             std::min<double>(wanted, static_cast<double>(std::min(cap, kLimit))));
     };
-    m_text.reserve(scaled(m_text.size(), std::min<uint64_t>(totalBytes + 64, m_byteLimit)));
-    m_fieldEnds.reserve(
-        scaled(m_fieldEnds.size(), std::min<uint64_t>(totalBytes + 1, m_byteLimit / 4)));
+    // A row's text is never longer than its line(s) in the file.
+    m_text.reserve(static_cast<size_t>(std::min<uint64_t>(
+        {m_text.size() + (totalBytes - sampleBytes) + 16, m_byteLimit + 64, kLimit})));
+    if (!m_fieldEnds.empty()) {
+        m_fieldEnds.reserve(
+            scaled(m_fieldEnds.size(), std::min<uint64_t>(totalBytes + 1, m_byteLimit / 4)));
+    }
     m_records.reserve(
         scaled(m_records.size(),
                std::min<uint64_t>(totalBytes + 1, m_byteLimit / sizeof(CreatureRecord))));
+    CHugePages::Prefer(m_text.data(), m_text.capacity());
+    CHugePages::Prefer(m_records.data(), m_records.capacity() * sizeof(CreatureRecord));
 }
 
-bool CRecordTable::AddFieldsBetween(std::string_view text, std::span<const uint32_t> separators) {
-    const size_t room =
-        m_columns.Size() - std::min<size_t>(m_columns.Size(), m_fieldEnds.size() - m_rowFirstField);
-    if (room == 0) {
+bool CRecordTable::AddField(std::string_view text) {
+    if (m_rowFieldCount >= m_columns.Size()) {
+        return true;  // no column name: ignored
+    }
+    const size_t separator = m_rowFieldCount > 0 ? 1 : 0;
+    if (text.size() + separator >= kMaxText - m_text.size()) {
+        return false;
+    }
+    if (m_rowCommaSeparated) {
+        // A row begun at once and continued field by field: its commas become NUL bytes.
+        char* const row = m_text.data() + m_rowStart;
+        const size_t length = m_text.size() - m_rowStart;
+        m_rowHasNul = std::memchr(row, '\0', length) != nullptr;
+        m_rowEnds.clear();
+        for (size_t i = 0; i < length; ++i) {
+            if (row[i] == ',') {
+                row[i] = '\0';
+                m_rowEnds.push_back(static_cast<uint32_t>(m_rowStart + i));
+            }
+        }
+        m_rowEnds.push_back(static_cast<uint32_t>(m_text.size()));
+        m_rowCommaSeparated = false;
+    }
+    if (m_rowEnds.size() < m_rowFieldCount) {
+        // Begun by AddFields, which lists the ends only when a field holds a NUL byte.
+        const char* const row = m_text.data() + m_rowStart;
+        const size_t length = m_text.size() - m_rowStart;
+        for (size_t i = 0; i < length; ++i) {
+            if (row[i] == '\0') {
+                m_rowEnds.push_back(static_cast<uint32_t>(m_rowStart + i));
+            }
+        }
+        m_rowEnds.push_back(static_cast<uint32_t>(m_text.size()));
+    }
+    if (separator != 0) {
+        m_text.push_back('\0');
+    }
+    m_text.append(text);
+    m_rowEnds.push_back(static_cast<uint32_t>(m_text.size()));
+    if (!m_rowHasNul && std::memchr(text.data(), '\0', text.size()) != nullptr) {
+        m_rowHasNul = true;
+    }
+    ++m_rowFieldCount;
+    return true;
+}
+
+bool CRecordTable::AddCommaSeparatedRow(std::string_view text, size_t commas) {
+    if (m_rowFieldCount > 0) {
+        // The row has fields already: add these one by one.
+        size_t start = 0;
+        for (;;) {
+            const size_t comma = text.find(',', start);
+            if (!AddField(
+                    text.substr(start, comma == std::string_view::npos ? comma : comma - start))) {
+                return false;
+            }
+            if (comma == std::string_view::npos) {
+                return true;
+            }
+            start = comma + 1;
+        }
+    }
+    const size_t columns = m_columns.Size();
+    if (columns == 0) {
         return true;
     }
-    // The fields past the last column are cut off with the text after them.
-    size_t length = text.size();
-    if (separators.size() >= room) {
-        separators = separators.first(room);
-        length = separators.back();
-        separators = separators.first(room - 1);
+    size_t fields = commas + 1;
+    if (fields > columns) {
+        // The fields past the last column are cut off with the text after them.
+        fields = columns;
+        size_t seen = 0;
+        size_t i = 0;
+        for (; i < text.size(); ++i) {
+            if (text[i] == ',' && ++seen == columns) {
+                break;
+            }
+        }
+        text = text.substr(0, i);
+    }
+    if (text.size() >= kMaxText - m_text.size()) {
+        return false;
+    }
+    m_text.append(text);
+    m_rowFieldCount = static_cast<uint32_t>(fields);
+    m_rowCommaSeparated = true;
+    return true;
+}
+
+bool CRecordTable::AddFields(std::span<const std::string_view> fields) {
+    if (m_rowFieldCount > 0) {
+        for (std::string_view field : fields) {
+            if (!AddField(field)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    const size_t count = std::min(fields.size(), m_columns.Size());
+    if (count == 0) {
+        return true;
+    }
+    size_t length = count - 1;
+    for (size_t i = 0; i < count; ++i) {
+        length += fields[i].size();
     }
     if (length >= kMaxText - m_text.size()) {
         return false;
     }
-    const uint32_t base = static_cast<uint32_t>(m_text.size());
-    for (uint32_t separator : separators) {
-        m_fieldEnds.push_back(base + separator);
+    // NUL separators, which are there once the text is written over them.
+    const size_t start = m_text.size();
+    m_text.append(length, '\0');
+    char* const row = m_text.data() + start;
+    char* out = row;
+    for (size_t i = 0; i < count; ++i) {
+        std::memcpy(out, fields[i].data(), fields[i].size());
+        out += fields[i].size() + 1;
     }
-    m_fieldEnds.push_back(base + static_cast<uint32_t>(length));
-    m_text.append(text.substr(0, length));
-    m_text.push_back(kSeparator);
+    m_rowFieldCount = static_cast<uint32_t>(count);
+    if (static_cast<size_t>(std::count(row, row + length, '\0')) != count - 1) {
+        // A field holds a NUL byte: the ends are listed for EndRow to settle the layout.
+        m_rowHasNul = true;
+        m_rowEnds.clear();
+        size_t end = start;
+        for (size_t i = 0; i < count; ++i) {
+            end += fields[i].size();
+            m_rowEnds.push_back(static_cast<uint32_t>(end));
+            ++end;
+        }
+    }
     return true;
 }
 
 void CRecordTable::EndRow() {
-    const uint32_t count = static_cast<uint32_t>(m_fieldEnds.size()) - m_rowFirstField;
-    m_records.push_back(CreatureRecord(this, m_rowFirstField, count));
-    m_rowFirstField = static_cast<uint32_t>(m_fieldEnds.size());
+    const uint32_t length = static_cast<uint32_t>(m_text.size()) - m_rowStart;
+    uint32_t layout = CreatureRecord::kNulSeparated;
+    if (m_rowCommaSeparated) {
+        layout = CreatureRecord::kCommaSeparated;
+    } else if (m_rowHasNul) {
+        if (memchr(m_text.data() + m_rowStart, ',', length) == nullptr) {
+            // No field holds a comma: the row's separators become commas.
+            for (size_t i = 0; i + 1 < m_rowEnds.size(); ++i) {
+                m_text[m_rowEnds[i]] = ',';
+            }
+            layout = CreatureRecord::kCommaSeparated;
+        } else {
+            if (m_fieldEnds.size() + m_rowEnds.size() >= CreatureRecord::kNulSeparated) {
+                throw std::bad_alloc();
+            }
+            layout = static_cast<uint32_t>(m_fieldEnds.size());
+            m_fieldEnds.insert(m_fieldEnds.end(), m_rowEnds.begin(), m_rowEnds.end());
+        }
+    }
+    m_records.push_back(CreatureRecord(this, m_rowStart, length, m_rowFieldCount, layout));
+    ResetRow();
 }
 
 void CRecordTable::DiscardRow() {
-    if (m_fieldEnds.size() > m_rowFirstField) {
-        m_text.resize(FieldStart(m_rowFirstField));
-        m_fieldEnds.resize(m_rowFirstField);
-    }
+    m_text.resize(m_rowStart);
+    ResetRow();
 }
 
-std::string_view CRecordTable::FieldText(uint32_t field) const {
-    const uint32_t start = FieldStart(field);
-    return std::string_view(m_text).substr(start, m_fieldEnds[field] - start);
+std::string_view CRecordTable::FieldText(const CreatureRecord& record, uint32_t field) const {
+    if (field >= record.m_fieldCount) {
+        return {};
+    }
+    const char* const text = m_text.data();
+    if (record.m_layout < CreatureRecord::kNulSeparated) {
+        const uint32_t* ends = m_fieldEnds.data() + record.m_layout;
+        const uint32_t start = field == 0 ? record.m_start : ends[field - 1] + 1;
+        return std::string_view(text + start, ends[field] - start);
+    }
+    const char separator = record.m_layout == CreatureRecord::kCommaSeparated ? ',' : '\0';
+    const char* p = text + record.m_start;
+    const char* const end = p + record.m_length;
+    // The row holds exactly m_fieldCount - 1 separators.
+    for (uint32_t skip = field; skip > 0; ++p) {
+        if (*p == separator) {
+            --skip;
+        }
+    }
+    const char* q = p;
+    while (q < end && *q != separator) {
+        ++q;
+    }
+    return std::string_view(p, static_cast<size_t>(q - p));
 }

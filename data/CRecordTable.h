@@ -10,14 +10,15 @@
 #include "data/CColumnIndex.h"
 #include "data/CreatureRecord.h"
 
-// The records of one data file, in file order, with their column names. All field texts are
-// kept end to end in one block, each followed by one separator byte, and each record refers to
-// its fields by offset, which keeps a loaded file compact (about twice its size on disk) and
-// quick to build.
+// The records of one data file, in file order, with their column names. The rows' texts are
+// kept end to end in one block, each row's fields separated by one byte that none of them holds
+// (the row's own commas when no field has one, else NUL), so that a loaded file takes little
+// more than its size on disk and a field is found by counting separators. Only a row whose
+// fields hold both kinds of byte lists its field ends.
 //
-// Records are built in two steps: AddField for each field, then EndRow. The table owns its
-// records; pointers to them stay valid until the next Clear or the table's destruction, as long
-// as no rows are added in between.
+// Records are built in two steps: AddField for each field (or AddCommaSeparatedRow for the
+// whole row), then EndRow. The table owns its records; pointers to them stay valid until the
+// next Clear or the table's destruction, as long as no rows are added in between.
 class CRecordTable {
   public:
     CRecordTable() = default;
@@ -26,8 +27,12 @@ class CRecordTable {
 
     // Drops every record and column and gives their memory back. The byte limit stays.
     void Clear();
+    // Exchanges the records, columns and texts of the two tables (not their byte limits);
+    // pointers to records stay valid and follow their records.
+    void Swap(CRecordTable& other);
     // Reserves room for a whole file of `totalBytes` of which the rows held so far took
-    // `sampleBytes`, scaling what they hold, with a little to spare.
+    // `sampleBytes`: the rest of the file adds at most its own size in text, and records in
+    // proportion, with a little to spare.
     void ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes);
 
     void SetColumns(std::vector<std::string> names) { m_columns.Assign(std::move(names)); }
@@ -35,21 +40,13 @@ class CRecordTable {
 
     // Adds a field to the row being built. Fields past the last column are dropped, as they
     // have no column name. Returns false when the table cannot hold more text (4 GiB).
-    bool AddField(std::string_view text) {
-        if (m_fieldEnds.size() - m_rowFirstField >= m_columns.Size()) {
-            return true;  // no column name: ignored
-        }
-        if (text.size() >= kMaxText - m_text.size()) {
-            return false;
-        }
-        m_text.append(text);
-        m_fieldEnds.push_back(static_cast<uint32_t>(m_text.size()));
-        m_text.push_back(kSeparator);
-        return true;
-    }
-    // Adds the fields of `text` that lie between the given separator positions (ascending; n
-    // separators give n + 1 fields), as AddField would one by one, but copying the text at once.
-    bool AddFieldsBetween(std::string_view text, std::span<const uint32_t> separators);
+    bool AddField(std::string_view text);
+    // Adds the fields of `text` that lie between its commas (`commas` of them), as AddField
+    // would one by one, but at once. The fields past the last column are cut off with the text
+    // after them.
+    bool AddCommaSeparatedRow(std::string_view text, size_t commas);
+    // Adds `fields` as AddField would one by one, but at once.
+    bool AddFields(std::span<const std::string_view> fields);
     // Ends the row being built and appends it as a record. References to records are only
     // stable once every row has been added.
     void EndRow();
@@ -76,17 +73,20 @@ class CRecordTable {
 
   private:
     static constexpr size_t kMaxText = std::numeric_limits<uint32_t>::max();
-    static constexpr char kSeparator = '\0';
-    uint32_t FieldStart(uint32_t field) const {
-        return field == 0 ? 0 : m_fieldEnds[field - 1] + 1;
-    }
     friend class CreatureRecord;
-    std::string_view FieldText(uint32_t field) const;
+    std::string_view FieldText(const CreatureRecord& record, uint32_t field) const;
+    void ResetRow();
 
     CColumnIndex m_columns;
-    std::string m_text;                 // every field's text and a separator, end to end
-    std::vector<uint32_t> m_fieldEnds;  // end offset of each field in m_text
+    std::string m_text;                 // every row's text, end to end
+    std::vector<uint32_t> m_fieldEnds;  // end offset in m_text of each field of listing rows
     std::vector<CreatureRecord> m_records;
-    uint32_t m_rowFirstField = 0;  // first field of the row being built
+
+    // The row being built.
+    uint32_t m_rowStart = 0;       // its text in m_text
+    uint32_t m_rowFieldCount = 0;  // its fields so far
+    bool m_rowCommaSeparated = false;
+    bool m_rowHasNul = false;         // a field holds a NUL byte
+    std::vector<uint32_t> m_rowEnds;  // the ends of its fields when listed (always with a NUL)
     size_t m_byteLimit = kDefaultByteLimit;
 };

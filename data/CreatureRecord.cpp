@@ -7,9 +7,9 @@ std::optional<std::string_view> CreatureRecord::Find(std::string_view column) co
     if (position == CColumnIndex::kAbsent) {
         return std::nullopt;
     }
-    return m_table->FieldText(m_firstField + static_cast<uint32_t>(position));
+    return m_table->FieldText(*this, static_cast<uint32_t>(position));
 }
 
 std::string_view CreatureRecord::Field(size_t position) const {
-    return m_table->FieldText(m_firstField + static_cast<uint32_t>(position));
+    return m_table->FieldText(*this, static_cast<uint32_t>(position));
 }

@@ -21,10 +21,23 @@ class CreatureRecord {
 
   private:
     friend class CRecordTable;
-    CreatureRecord(const CRecordTable* table, uint32_t firstField, uint32_t fieldCount)
-        : m_table(table), m_firstField(firstField), m_fieldCount(fieldCount) {}
+    // How the fields lie in the row's text: separated by commas that no field holds, by NUL
+    // bytes that no field holds, or (any other value) at the ends listed in the table from this
+    // index on.
+    static constexpr uint32_t kCommaSeparated = 0xFFFFFFFFu;
+    static constexpr uint32_t kNulSeparated = 0xFFFFFFFEu;
+
+    CreatureRecord(const CRecordTable* table, uint32_t start, uint32_t length, uint32_t fieldCount,
+                   uint32_t layout)
+        : m_table(table),
+          m_start(start),
+          m_length(length),
+          m_fieldCount(fieldCount),
+          m_layout(layout) {}
 
     const CRecordTable* m_table;
-    uint32_t m_firstField;
+    uint32_t m_start;  // the row's text in the table
+    uint32_t m_length;
     uint32_t m_fieldCount;
+    uint32_t m_layout;
 };

@@ -467,12 +467,15 @@ void CGrimloreDlg::FillTypeList() {
         m_nameCombo.ResetContent();
         return;
     }
+    std::vector<std::string> names;
+    names.reserve(m_dataset.m_typeIndex.size());
     for (const auto& [key, records] : m_dataset.m_typeIndex) {
         const auto name = m_dataset.m_typeNames.find(key);
         if (name != m_dataset.m_typeNames.end()) {
-            m_typeCombo.AddString(name->second);
+            names.push_back(name->second);
         }
     }
+    m_typeCombo.AddStrings(std::move(names));
     m_typeCombo.SetCurSel(0);
     OnSelchangeType();
 }
@@ -487,18 +490,18 @@ void CGrimloreDlg::OnSelchangeType() {
     if (records == nullptr) {
         return;
     }
-    bool added = false;
+    std::vector<std::string> names;
+    std::vector<void*> shown;
+    names.reserve(records->size());
+    shown.reserve(records->size());
     for (const CreatureRecord* record : *records) {
         const std::optional<std::string_view> name = record->Find("name");
-        if (!name.has_value()) {
-            continue;
-        }
-        const int index = m_nameCombo.AddString(std::string(*name));
-        if (index >= 0) {
-            m_nameCombo.SetItemDataPtr(index, const_cast<CreatureRecord*>(record));
-            added = true;
+        if (name.has_value()) {
+            names.emplace_back(*name);
+            shown.push_back(const_cast<CreatureRecord*>(record));
         }
     }
+    const bool added = !names.empty() && m_nameCombo.AddStrings(std::move(names), shown) > 0;
     if (added) {
         m_nameCombo.SetCurSel(0);
         OnSelchangeName();

@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "bench/ui/QtBenchmarkMain.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {
@@ -170,20 +171,10 @@ BENCHMARK(BM_RefillNameBoxOfLargeType)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    {
+    return RunQtBenchmarks(argc, argv, []() {
         CWindowOnLargeType window;
         g_window = &window;
         benchmark::RunSpecifiedBenchmarks();
         g_window = nullptr;
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

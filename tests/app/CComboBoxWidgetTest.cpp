@@ -12,6 +12,7 @@ class CComboBoxWidgetTest : public QObject {
     void SortedListOrdersIgnoringCaseAndKeepsEqualTextsInOrder();
     void AttachedPointersFollowTheirItems();
     void LargeFillMatchesAFullSort();
+    void FillAtOnceMatchesFillingOneByOne();
     void SelectionStaysOnItsItemWhileItemsArrive();
     void TheViewShowsTheItemsOnceTheEventLoopRuns();
     void UnsortedListKeepsInsertionOrder();
@@ -112,6 +113,57 @@ void CComboBoxWidgetTest::LargeFillMatchesAFullSort() {
         QCOMPARE(text, added[static_cast<size_t>(i)].first);
         QCOMPARE(*static_cast<int*>(s.box.GetItemDataPtr(i)), added[static_cast<size_t>(i)].second);
     }
+}
+
+void CComboBoxWidgetTest::FillAtOnceMatchesFillingOneByOne() {
+    // Texts that share long beginnings, differ only in case or length, hold U+0000 or are not
+    // UTF-8, added at once between single items: the list ends as if each had been added alone.
+    // Enough of them to be made on several threads.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40000; ++i) {
+        std::string text = "Lesser Gribble of the Marsh " + std::to_string((i * 7919) % 97);
+        if (i % 3 == 0) {
+            text[0] = 'l';
+        }
+        if (i % 11 == 0) {
+            text = text.substr(0, static_cast<size_t>(i % 19));
+        }
+        if (i % 13 == 0) {
+            text += std::string(1, '\0') + "x";
+        }
+        if (i % 17 == 0) {
+            text += "\xE9";  // Windows-1252
+        }
+        texts.push_back(text);
+    }
+    SortedBox one;
+    SortedBox many;
+    std::vector<int> tags(texts.size() + 2);
+    auto addOne = [&](SortedBox& box, const std::string& text, size_t tag) {
+        box.box.SetItemDataPtr(box.box.AddString(text), &tags[tag]);
+    };
+    addOne(one, "Lesser", texts.size());
+    addOne(many, "Lesser", texts.size());
+    std::vector<void*> data;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        addOne(one, texts[i], i);
+        data.push_back(&tags[i]);
+    }
+    QCOMPARE(many.box.AddStrings(texts, data), static_cast<int>(texts.size()) + 1);
+    addOne(one, "lesser gribble", texts.size() + 1);
+    addOne(many, "lesser gribble", texts.size() + 1);
+    QCOMPARE(many.box.GetCount(), one.box.GetCount());
+    QCOMPARE(many.Items(), one.Items());
+    for (int i = 0; i < one.box.GetCount(); ++i) {
+        QCOMPARE(many.box.GetItemDataPtr(i), one.box.GetItemDataPtr(i));
+    }
+    // Without attached data, and in an unsorted list, in the order given.
+    SortedBox plain(false);
+    plain.box.AddString("first");
+    QCOMPARE(plain.box.AddStrings({"b", "a"}), 3);
+    QCOMPARE(plain.Items(), (std::vector<std::string>{"first", "b", "a"}));
+    QVERIFY(plain.box.GetItemDataPtr(2) == nullptr);
+    QCOMPARE(plain.box.GetCurSel(), CB_ERR);
 }
 
 void CComboBoxWidgetTest::SelectionStaysOnItsItemWhileItemsArrive() {

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/CDataset.h"
@@ -117,6 +118,133 @@ TEST_F(CDatasetLoad, ReloadReplacesRecordsAndIndexes) {
     EXPECT_EQ(dataset.RecordsOfType("gribble"), nullptr);
     EXPECT_EQ(Names(dataset.RecordsOfType("WIGHT")), std::vector<std::string>{"New"});
     EXPECT_EQ(dataset.m_typeNames.size(), 1u);
+}
+
+TEST_F(CDatasetLoad, FilesSavedWithAByteOrderMarkStillJoin) {
+    // Both files as a spreadsheet program saves "CSV UTF-8": the mark before "faunaid".
+    CDataset dataset((m_temp + "/grimlore").c_str());
+    Write("fauna.csv",
+          "\xEF\xBB\xBF"
+          "faunaid,type,name\r\n1,Gribble,~Gribble, Pale~\r\n");
+    Write("monsters.csv",
+          "\xEF\xBB\xBF"
+          "faunaid,Level\n1,5\n");
+    PointAt(dataset, m_temp);
+    EXPECT_EQ(dataset.FaunaColumns().front(), "faunaid");
+    EXPECT_EQ(dataset.MonsterColumns().front(), "faunaid");
+    ASSERT_EQ(dataset.m_faunaRecords.Size(), 1u);
+    EXPECT_EQ(dataset.m_faunaRecords[0].Find("faunaid"), "1");
+    const CreatureRecord* monster = dataset.FindMonster("1");
+    ASSERT_NE(monster, nullptr);
+    EXPECT_EQ(monster->Find("Level"), "5");
+}
+
+TEST_F(CDatasetLoad, ManyIdsAndTypesAreAllFound) {
+    // Enough rows for the id index and the type spellings to grow several times; every
+    // spelling of a type in any case joins one type, in file order.
+    CDataset dataset((m_temp + "/grimlore").c_str());
+    std::string fauna = "faunaid,type,name\n";
+    std::string monsters = "faunaid,Level\n";
+    for (int i = 0; i < 5000; ++i) {
+        const std::string type = (i % 2 == 0 ? "Kind" : "KIND") + std::to_string(i % 700);
+        fauna += std::to_string(i) + "," + type + ",n" + std::to_string(i) + "\n";
+        monsters += std::to_string(i) + "," + std::to_string(i * 3) + "\n";
+    }
+    monsters += "17,again\n";
+    Write("fauna.csv", fauna);
+    Write("monsters.csv", monsters);
+    PointAt(dataset, m_temp);
+    EXPECT_EQ(dataset.m_typeIndex.size(), 700u);
+    for (int i = 0; i < 5000; ++i) {
+        const CreatureRecord* monster = dataset.FindMonster(std::to_string(i));
+        ASSERT_NE(monster, nullptr) << i;
+        EXPECT_EQ(monster->Find("Level"), i == 17 ? "again" : std::to_string(i * 3));
+    }
+    EXPECT_EQ(dataset.FindMonster("5000"), nullptr);
+    const CDataset::RecordList* kind5 = dataset.RecordsOfType("kind5");
+    ASSERT_NE(kind5, nullptr);
+    ASSERT_EQ(kind5->size(), 8u);
+    EXPECT_EQ((*kind5)[0]->Find("name"), "n5");
+    EXPECT_EQ((*kind5)[1]->Find("name"), "n705");
+    EXPECT_EQ(dataset.m_typeNames.at("KIND5"), "KIND5");  // the first spelling names the type
+}
+
+TEST_F(CDatasetLoad, ReadingStartedEarlyGivesTheSameDatasetOnce) {
+    // The files are read on workers before the dataset exists; its first load takes that
+    // reading, every later load reads the files again.
+    Write("fauna.csv", "faunaid,type,name\n1,Gribble,~Gribble, Pale~\n2,GRIBBLE,Tusk\n3,Wight,W\n");
+    Write("monsters.csv", "faunaid,Level\n1,5\n3,7\n");
+    const std::string module = m_temp + "/grimlore";
+    CDataset::StartPreload(module.c_str());
+    CDataset early(module.c_str());
+    CDataset normal(module.c_str());
+    ASSERT_EQ(early.m_faunaRecords.Size(), 3u);
+    EXPECT_EQ(early.FaunaColumns(), normal.FaunaColumns());
+    EXPECT_EQ(early.MonsterColumns(), normal.MonsterColumns());
+    EXPECT_EQ(early.m_faunaRecords[0].Find("name"), "Gribble, Pale");
+    EXPECT_EQ(early.FindMonster("3"), &early.m_monsterRecords[1]);
+    EXPECT_EQ(early.FindMonster("3")->Find("Level"), "7");
+    EXPECT_EQ(Names(early.RecordsOfType("gribble")),
+              (std::vector<std::string>{"Gribble, Pale", "Tusk"}));
+    EXPECT_EQ(early.m_typeNames, normal.m_typeNames);
+    EXPECT_EQ(Names(early.RecordsOfType("GRIBBLE"))[0], "Gribble, Pale");
+
+    Write("monsters.csv", "faunaid,Level\n1,6\n");
+    early.Load();
+    EXPECT_EQ(early.FindMonster("1")->Find("Level"), "6");
+    EXPECT_EQ(early.FindMonster("3"), nullptr);
+}
+
+TEST_F(CDatasetLoad, ReadingStartedEarlyForOtherFilesIsDropped) {
+    CTemporaryFolder other;
+    other.Write("fauna.csv", "faunaid,type,name\n9,Other,Elsewhere\n");
+    std::string otherModule = other.Path() + "grimlore";
+    CDataset::StartPreload(otherModule.c_str());
+    Write("fauna.csv", "faunaid,type,name\n1,Gribble,Here\n");
+    CDataset dataset((m_temp + "/grimlore").c_str());
+    ASSERT_EQ(dataset.m_faunaRecords.Size(), 1u);
+    EXPECT_EQ(dataset.m_faunaRecords[0].Find("name"), "Here");
+    // Nothing is left over for a later dataset either.
+    CDataset again(otherModule.c_str());
+    EXPECT_EQ(again.m_faunaRecords[0].Find("name"), "Elsewhere");
+}
+
+TEST_F(CDatasetLoad, ManyTypesKeepTheOrderOfTheirFirstRecords) {
+    // Far more types than the few a dataset usually has, each spelt in two ways: both maps
+    // end as if every type had been added when its first record came, names included.
+    CDataset dataset((m_temp + "/grimlore").c_str());
+    std::string fauna = "faunaid,type,name\n";
+    std::unordered_map<std::string, std::string> expected;
+    for (int i = 0; i < 30000; ++i) {
+        const int kind = (i * 7919) % 12000;
+        const std::string type = (i % 3 == 0 ? "KIND " : "Kind ") + std::to_string(kind);
+        fauna += std::to_string(i) + "," + type + ",n" + std::to_string(i) + "\n";
+        expected.emplace(CDataset::UpperCaseKey(type), type);
+    }
+    Write("fauna.csv", fauna);
+    PointAt(dataset, m_temp);
+    ASSERT_EQ(dataset.m_typeNames.size(), 12000u);
+    EXPECT_EQ(dataset.m_typeNames, expected);
+    std::vector<std::string> order;
+    std::vector<std::string> expectedOrder;
+    for (const auto& [key, list] : dataset.m_typeIndex) {
+        order.push_back(key);
+        for (const CreatureRecord* record : list) {
+            EXPECT_EQ(CDataset::UpperCaseKey(record->Find("type").value_or("")), key);
+        }
+    }
+    for (const auto& [key, name] : expected) {
+        expectedOrder.push_back(key);
+    }
+    EXPECT_EQ(order, expectedOrder);
+    size_t filed = 0;
+    for (const auto& [key, list] : dataset.m_typeIndex) {
+        filed += list.size();
+    }
+    EXPECT_EQ(filed, 30000u);
+    const CDataset::RecordList* kind5 = dataset.RecordsOfType("kind 5");
+    ASSERT_NE(kind5, nullptr);
+    EXPECT_LT((*kind5)[0], (*kind5)[1]);  // in file order
 }
 
 TEST_F(CDatasetLoad, EveryFaunaidColumnFilesTheRow) {

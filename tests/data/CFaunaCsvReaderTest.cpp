@@ -90,6 +90,33 @@ TEST(CFaunaCsvReader, ReadErrorKeepsTheRowsBeforeIt) {
     EXPECT_EQ(outcome.rows, (Rows{{"1", "Gribble"}}));
 }
 
+TEST(CFaunaCsvReader, LeadingByteOrderMarkIsIgnored) {
+    // "CSV UTF-8" from a spreadsheet program: the mark is not part of the first column's name.
+    const ReadOutcome outcome = ReadText<CFaunaCsvReader>(
+        "\xEF\xBB\xBF"
+        "faunaid,type\r\n1,Gribble\r\n");
+    EXPECT_EQ(outcome.columns, (std::vector<std::string>{"faunaid", "type"}));
+    EXPECT_EQ(outcome.rows, (Rows{{"1", "Gribble"}}));
+    // Alone on the first line, the mark leaves an empty line, which is dropped.
+    EXPECT_EQ(ReadText<CFaunaCsvReader>("\xEF\xBB\xBF\nfaunaid\n1\n").columns,
+              std::vector<std::string>{"faunaid"});
+    // Only the very start of the file is looked at: elsewhere the bytes are text.
+    EXPECT_EQ(ReadText<CFaunaCsvReader>("a\n\xEF\xBB\xBFx\n").rows, (Rows{{"\xEF\xBB\xBFx"}}));
+    EXPECT_EQ(ReadText<CFaunaCsvReader>("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                        "a\n")
+                  .columns,
+              std::vector<std::string>{"\xEF\xBB\xBF"
+                                       "a"});
+    // Read in small pieces, the mark goes all the same.
+    CTextFileReader input;
+    input.OpenSource(
+        TrickleSource("\xEF\xBB\xBF"
+                      "faunaid,name\n7,~A, B~\n",
+                      2));
+    EXPECT_EQ(ReadWith<CFaunaCsvReader>(input).columns,
+              (std::vector<std::string>{"faunaid", "name"}));
+}
+
 TEST(CFaunaCsvReader, LookupByColumnAfterLongFile) {
     std::string text = "faunaid,type,name\n";
     for (int i = 0; i < 3000; ++i) {

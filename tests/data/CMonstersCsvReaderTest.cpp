@@ -60,6 +60,29 @@ TEST(CMonstersCsvReader, EndlessInputStopsAtTheTableLimit) {
     EXPECT_EQ(table[table.Size() - 1].Find("Type"), "Gribble");
 }
 
+TEST(CMonstersCsvReader, LeadingByteOrderMarkIsIgnored) {
+    const ReadOutcome outcome = ReadText<CMonstersCsvReader>(
+        "\xEF\xBB\xBF"
+        "faunaid,Level\n1,5\n");
+    EXPECT_EQ(outcome.columns, (std::vector<std::string>{"faunaid", "Level"}));
+    EXPECT_EQ(outcome.rows, (Rows{{"1", "5"}}));
+    // A comment line after the mark is still a comment.
+    EXPECT_EQ(ReadText<CMonstersCsvReader>("\xEF\xBB\xBF#note\na\n1\n").columns,
+              std::vector<std::string>{"a"});
+    // Only the very start of the file is looked at.
+    EXPECT_EQ(ReadText<CMonstersCsvReader>("a\n\xEF\xBB\xBF"
+                                           "1\n")
+                  .rows,
+              (Rows{{"\xEF\xBB\xBF"
+                     "1"}}));
+    CTextFileReader input;
+    input.OpenSource(
+        TrickleSource("\xEF\xBB\xBF"
+                      "faunaid\n1\n",
+                      1));
+    EXPECT_EQ(ReadWith<CMonstersCsvReader>(input).columns, std::vector<std::string>{"faunaid"});
+}
+
 TEST(CMonstersCsvReader, RereadingReplacesEverything) {
     CRecordTable table;
     CTextFileReader input;
