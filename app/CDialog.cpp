@@ -273,6 +273,13 @@ void CDialog::GotoDlgCtrl(QWidget* control) {
 void CDialog::keyPressEvent(QKeyEvent* event) {
     const bool plain = event->modifiers() == Qt::NoModifier ||
                        (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    const bool closingKey = event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
+                            event->key() == Qt::Key_Enter;
+    // Only the first press of a held Esc or Enter acts: its repeats would otherwise go on to
+    // the window under a dialog it has just closed, and close that too.
+    if (plain && closingKey && event->isAutoRepeat()) {
+        return;
+    }
     if (plain && event->key() == Qt::Key_Escape) {
         reject();
         return;

@@ -152,6 +152,8 @@ class CDialogWidgetTest : public QObject {
     void OkSavesAndCancelDoesNot_data();
     void OkSavesAndCancelDoesNot();
     void EnterClicksTheFocusedButton();
+    void HeldClosingKeyActsOnlyOnItsFirstPress_data();
+    void HeldClosingKeyActsOnlyOnItsFirstPress();
     void EndingInInitSkipsTheRun();
     void EachRunBuildsFreshControlsAndReattaches();
     void ModelessDialogHidesOnOkAndCancel();
@@ -322,6 +324,36 @@ void CDialogWidgetTest::EnterClicksTheFocusedButton() {
     QCOMPARE(dlg.DoModal(), IDCANCEL);
     QCOMPARE(rounds, 1);
     QCOMPARE(dlg.m_log.substr(0, 3), std::string("go;"));
+}
+
+void CDialogWidgetTest::HeldClosingKeyActsOnlyOnItsFirstPress_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("focusId");
+    QTest::addColumn<bool>("clicksButton");  // else the first press closes the dialog
+    QTest::newRow("escape") << int(Qt::Key_Escape) << 1101 << false;
+    QTest::newRow("enter on a button") << int(Qt::Key_Return) << 1103 << true;
+    QTest::newRow("enter elsewhere") << int(Qt::Key_Return) << 1101 << false;
+}
+
+// A key held down sends repeats after its first press; they must not act again, or a held Esc
+// that closes a dialog would also close the window beneath it.
+void CDialogWidgetTest::HeldClosingKeyActsOnlyOnItsFirstPress() {
+    QFETCH(int, key);
+    QFETCH(int, focusId);
+    QFETCH(bool, clicksButton);
+    CProbeDlg dlg;
+    QVERIFY(dlg.Create());
+    dlg.ShowWindow(SW_SHOW);
+    QWidget* target = dlg.GetDlgItem(focusId);
+    target->setFocus();
+    QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(target, &repeat);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.m_log.find("go;"), std::string::npos);
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(dlg.isVisible(), clicksButton);
+    QCOMPARE(dlg.m_log.find("go;") != std::string::npos, clicksButton);
+    dlg.DestroyWindow();
 }
 
 void CDialogWidgetTest::EndingInInitSkipsTheRun() {
