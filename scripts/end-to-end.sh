@@ -48,16 +48,7 @@ work=$(mktemp -d)
 chmod 755 "$work"
 program_pid=
 prefix=$work/prefix
-cleanup() {
-    if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then
-        kill "$program_pid" 2>/dev/null || true
-        wait "$program_pid" 2>/dev/null || true
-    fi
-    xvfb_stop
-    chmod -R u+w "$work" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap program_session_end EXIT
 
 fail() {
     echo "FAILED: $*" >&2

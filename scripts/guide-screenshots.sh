@@ -27,22 +27,8 @@ fi
 
 source scripts/xvfb-session.sh
 
-work=$(mktemp -d)
-program_pid=
-cleanup() {
-    if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then
-        kill "$program_pid" 2>/dev/null || true
-        wait "$program_pid" 2>/dev/null || true
-    fi
-    xvfb_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-xvfb_start 1280x1024x24
-unset QT_QPA_PLATFORM QT_SCALE_FACTOR
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+program_session_start
+unset QT_SCALE_FACTOR
 mkdir -p "$out"
 
 # The toolbar buttons' centres in the main window at scale 1, from the left of the window;

@@ -32,26 +32,10 @@ done
 
 source "$(dirname "$0")/xvfb-session.sh"
 
-work=$(mktemp -d)
-program_pid=
-cleanup() {
-    if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then
-        kill "$program_pid" 2>/dev/null || true
-        wait "$program_pid" 2>/dev/null || true
-    fi
-    xvfb_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-xvfb_start 1280x1024x24
+program_session_start
 
 export GRIMLORE_REGISTRY_DIR=$work/registry
 mkdir -p "$GRIMLORE_REGISTRY_DIR"
-unset QT_QPA_PLATFORM
-# Qt wants a private runtime folder; give it one instead of a warning.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 "$exe" "$@" >"$work/program.log" 2>&1 &
 program_pid=$!
 

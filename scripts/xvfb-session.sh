@@ -52,3 +52,29 @@ program_wait() {
         sleep 0.1
     done
 }
+
+# program_session_start [WIDTHxHEIGHTxDEPTH]: sets up a session for running the program on its
+# own display: a scratch folder $work, Xvfb, and a private runtime folder for Qt. At exit the
+# program still running as $program_pid is ended, Xvfb stops and $work is removed (made
+# writable first, for tests that take write access away inside it).
+program_session_end() {
+    if [[ -n ${program_pid:-} ]] && kill -0 "$program_pid" 2>/dev/null; then
+        kill "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+    fi
+    xvfb_stop
+    if [[ -n ${work:-} ]]; then
+        chmod -R u+w "$work" 2>/dev/null || true
+        rm -rf "$work"
+    fi
+}
+
+program_session_start() {
+    work=$(mktemp -d)
+    program_pid=
+    trap program_session_end EXIT
+    xvfb_start "${1:-1280x1024x24}"
+    unset QT_QPA_PLATFORM
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+}
