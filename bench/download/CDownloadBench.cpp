@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/ui/CBenchWindow.h"
 #include "platform/CCurlLibrary.h"
 #include "ui/CGrimloreDlg.h"
 
@@ -110,51 +111,24 @@ double PeakMemoryMiB() {
 class CDownloadWindow {
   public:
     explicit CDownloadWindow(const CBenchServer& server) {
-        std::string folder =
-            (std::filesystem::temp_directory_path() / "grimlore-download-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr) {
-            return;
-        }
-        m_folder = folder + "/";
-        std::filesystem::create_directory(m_folder + "registry");
-        ::setenv("GRIMLORE_REGISTRY_DIR", (m_folder + "registry").c_str(), 1);
-        std::ofstream reg(m_folder + "registry/system.reg", std::ios::binary);
         // Type 2 installs nothing: each run measures the transfer alone.
-        reg << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
-            << "\"DataFilePath\"=\"" << m_folder << "\"\n\n"
-            << "[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore\\Download]\n"
-            << "\"Count\"=dword:00000004\n";
+        std::string sources =
+            "\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore\\Download]\n"
+            "\"Count\"=dword:00000004\n";
         const char* const paths[] = {"/lines/10000", "/lines/100000", "/lines/1000000", "/silent"};
         for (int i = 0; i < 4; ++i) {
-            reg << "\"url" << i << "\"=\"" << server.Url(paths[i]) << "\"\n"
-                << "\"name" << i << "\"=\"Source " << i << "\"\n"
-                << "\"type" << i << "\"=\"2\"\n";
+            const std::string n = std::to_string(i);
+            sources += "\"url" + n + "\"=\"" + server.Url(paths[i]) + "\"\n\"name" + n +
+                       "\"=\"Source " + n + "\"\n\"type" + n + "\"=\"2\"\n";
         }
-        reg.close();
-        m_dlg = std::make_unique<CGrimloreDlg>(FALSE, nullptr);
-        if (!m_dlg->Create(nullptr)) {
-            m_dlg.reset();
-            return;
-        }
-        m_dlg->show();
-        QApplication::processEvents();
-    }
-    ~CDownloadWindow() {
-        if (m_dlg != nullptr) {
-            m_dlg->DestroyWindow();
-        }
-        m_dlg.reset();
-        if (!m_folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_folder, ignored);
-        }
+        m_window.Open(sources);
     }
 
-    CGrimloreDlg* Window() const { return m_dlg.get(); }
+    CGrimloreDlg* Window() const { return m_window.Window(); }
 
     // Opens the dialog, chooses source `index` and presses "&Download".
     void Start(int index) {
-        CGrimloreDlg& dlg = *m_dlg;
+        CGrimloreDlg& dlg = *m_window.Window();
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(ID_DOWNLOAD_DATASET, BN_CLICKED));
         dlg.m_downloadDlg.m_locationCombo.SetCurSel(index);
         if (auto* button =
@@ -164,14 +138,13 @@ class CDownloadWindow {
     }
     // Runs the window until the dialog has closed.
     void WaitForClosed() {
-        while (m_dlg->m_downloadDlg.HasWindow()) {
+        while (m_window.Window()->m_downloadDlg.HasWindow()) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     }
 
   private:
-    std::string m_folder;
-    std::unique_ptr<CGrimloreDlg> m_dlg;
+    CBenchWindow m_window{"grimlore-download"};
 };
 
 CBenchServer* g_server = nullptr;

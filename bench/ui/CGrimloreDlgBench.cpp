@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "bench/ui/CBenchWindow.h"
 #include "bench/ui/QtBenchmarkMain.h"
 #include "ui/CGrimloreDlg.h"
 
@@ -58,53 +59,24 @@ bool WriteDataset(const std::string& folder) {
 class CWindowOnLargeType {
   public:
     CWindowOnLargeType() {
-        std::string folder =
-            (std::filesystem::temp_directory_path() / "grimlore-ui-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr) {
+        if (m_window.Folder().empty() || !WriteDataset(m_window.Folder()) || !m_window.Open()) {
             return;
         }
-        m_folder = folder + "/";
-        std::filesystem::create_directory(m_folder + "registry");
-        ::setenv("GRIMLORE_REGISTRY_DIR", (m_folder + "registry").c_str(), 1);
-        std::ofstream reg(m_folder + "registry/system.reg", std::ios::binary);
-        reg << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
-            << "\"DataFilePath\"=\"" << m_folder << "\"\n";
-        reg.close();
-        if (!WriteDataset(m_folder)) {
-            return;
-        }
-        m_dlg = std::make_unique<CGrimloreDlg>(FALSE, nullptr);
-        if (!m_dlg->Create(nullptr)) {
-            m_dlg.reset();
-            return;
-        }
-        m_dlg->show();
-        QApplication::processEvents();
         std::string text;
-        for (int i = 0; i < m_dlg->m_typeCombo.GetCount(); ++i) {
-            m_dlg->m_typeCombo.GetLBText(i, text);
+        CGrimloreDlg& dlg = *m_window.Window();
+        for (int i = 0; i < dlg.m_typeCombo.GetCount(); ++i) {
+            dlg.m_typeCombo.GetLBText(i, text);
             if (text == kLargeType) {
                 m_largeTypeIndex = i;
             }
         }
     }
-    ~CWindowOnLargeType() {
-        if (m_dlg != nullptr) {
-            m_dlg->DestroyWindow();
-        }
-        m_dlg.reset();
-        if (!m_folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_folder, ignored);
-        }
-    }
 
-    CGrimloreDlg* Window() const { return m_dlg.get(); }
+    CGrimloreDlg* Window() const { return m_window.Window(); }
     int LargeTypeIndex() const { return m_largeTypeIndex; }
 
   private:
-    std::string m_folder;
-    std::unique_ptr<CGrimloreDlg> m_dlg;
+    CBenchWindow m_window{"grimlore-ui"};
     int m_largeTypeIndex = -1;
 };
 
