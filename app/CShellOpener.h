@@ -2,23 +2,19 @@
 
 #include <string>
 
+#include "platform/CReplaceableService.h"
+
 // Opens a URL or a "mailto:" link with the desktop's handler for it (the browser, the mail
 // program), as the shell's "open" does.
 //
 // The program opens through Current(): the desktop's handlers unless a test has installed a
 // replacement that records what it is given.
-class CShellOpener {
+class CShellOpener : public CReplaceableService<CShellOpener> {
   public:
     CShellOpener() = default;
     virtual ~CShellOpener() = default;
     CShellOpener(const CShellOpener&) = delete;
     CShellOpener& operator=(const CShellOpener&) = delete;
-
-    // The instance the program uses.
-    static CShellOpener& Current();
-    // Installs `opener` (null restores the real one); gives the one it replaces, null when that
-    // was the real one.
-    static CShellOpener* SetCurrent(CShellOpener* opener);
 
     // Opens `target`, given as bytes of an encoded URL. Only a whole URL that names no local
     // file is opened: a command word, a path or a "file:" URL opens nothing, so no text is ever

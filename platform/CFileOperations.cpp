@@ -13,8 +13,6 @@
 
 namespace {
 
-CFileOperations* g_current = nullptr;
-
 // The folder part of `path` with its final "/", or nothing for a bare name.
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -54,17 +52,6 @@ bool IsFolder(const std::string& path) {
 }
 
 }  // namespace
-
-CFileOperations& CFileOperations::Current() {
-    static CFileOperations real;
-    return g_current != nullptr ? *g_current : real;
-}
-
-CFileOperations* CFileOperations::SetCurrent(CFileOperations* operations) {
-    CFileOperations* previous = g_current;
-    g_current = operations;
-    return previous;
-}
 
 bool CFileOperations::Fail() {
     m_lastError = errno;

@@ -3,24 +3,20 @@
 #include <optional>
 #include <string>
 
+#include "platform/CReplaceableService.h"
+
 // Deleting, renaming and copying files, and the system's texts for error numbers.
 //
 // The program reaches the disk through Current(): the real operations unless a test has
 // installed a replacement (a subclass that fails at a chosen step). Each operation reports
 // success or failure; after a failure LastError() gives the error number (errno) behind it.
 // Paths are byte strings and may hold any bytes but NUL.
-class CFileOperations {
+class CFileOperations : public CReplaceableService<CFileOperations> {
   public:
     CFileOperations() = default;
     virtual ~CFileOperations() = default;
     CFileOperations(const CFileOperations&) = delete;
     CFileOperations& operator=(const CFileOperations&) = delete;
-
-    // The instance the program uses.
-    static CFileOperations& Current();
-    // Installs `operations` (null restores the real one); gives the one it replaces, null when
-    // that was the real one.
-    static CFileOperations* SetCurrent(CFileOperations* operations);
 
     // Deletes a file (not a folder).
     virtual bool Remove(const std::string& path);

@@ -9,8 +9,6 @@
 
 namespace {
 
-CBrowserLauncher* g_current = nullptr;
-
 constexpr const char* kBrowserVariable = "GRIMLORE_BROWSER";
 constexpr const char* kProfilePattern = "grimlore-browser-XXXXXX";
 
@@ -44,17 +42,6 @@ const std::vector<std::string>& CBrowserLauncher::KnownBrowsers() {
         "chromium",      "chromium-browser", "google-chrome-stable",
         "google-chrome", "microsoft-edge",   "brave-browser"};
     return browsers;
-}
-
-CBrowserLauncher& CBrowserLauncher::Current() {
-    static CBrowserLauncher real;
-    return g_current != nullptr ? *g_current : real;
-}
-
-CBrowserLauncher* CBrowserLauncher::SetCurrent(CBrowserLauncher* launcher) {
-    CBrowserLauncher* previous = g_current;
-    g_current = launcher;
-    return previous;
 }
 
 std::optional<std::string> CBrowserLauncher::FindProgram(const std::string& name) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/CReplaceableService.h"
+
 #include "web/CBrowserProcess.h"
 
 // Starts the browser that the program drives: a new instance of a Chromium-family browser with
@@ -13,7 +15,7 @@
 //
 // The program starts browsers through Current(): the real launcher unless a test has
 // installed another (one that adds switches or notes every browser it starts).
-class CBrowserLauncher {
+class CBrowserLauncher : public CReplaceableService<CBrowserLauncher> {
   public:
     // The browsers tried, in order, when GRIMLORE_BROWSER does not name one.
     static const std::vector<std::string>& KnownBrowsers();
@@ -22,11 +24,6 @@ class CBrowserLauncher {
     virtual ~CBrowserLauncher() = default;
     CBrowserLauncher(const CBrowserLauncher&) = delete;
     CBrowserLauncher& operator=(const CBrowserLauncher&) = delete;
-
-    static CBrowserLauncher& Current();
-    // Installs `launcher` (null restores the real one); gives the one it replaces, null when
-    // that was the real one.
-    static CBrowserLauncher* SetCurrent(CBrowserLauncher* launcher);
 
     // The browser's program: $GRIMLORE_BROWSER when it is set and not empty (a path, or a
     // name looked up on PATH), else the first of KnownBrowsers() found on PATH. Nothing when
