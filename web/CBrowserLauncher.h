@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/CReplaceableService.h"
-
 #include "web/CBrowserProcess.h"
 
 // Starts the browser that the program drives: a new instance of a Chromium-family browser with
