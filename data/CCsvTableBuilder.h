@@ -24,13 +24,14 @@ class CCsvTableBuilder {
     // `reader` tells how far into the file the rows are, to reserve room for the whole file.
     CCsvTableBuilder(CRecordTable& table, const CTextFileReader& reader);
 
-    // Fills `table`, cleared first, with the lines that `nextLine(line)` gives (a status of
-    // `reader`), each split into fields by `split(line, builder)`. False when a read error or a
-    // full table ended the reading; the rows before it stay.
+    // Fills `table`, cleared first (see CRecordTable::ClearForRefill), with the lines that
+    // `nextLine(line)` gives (a status of `reader`), each split into fields by `split(line,
+    // builder)`. False when a read error or a full table ended the reading; the rows before it
+    // stay.
     template <typename NextLine, typename Split>
     static bool Fill(CRecordTable& table, const CTextFileReader& reader, NextLine&& nextLine,
                      Split&& split) {
-        table.Clear();
+        table.ClearForRefill(reader.SizeHint());
         CCsvTableBuilder builder(table, reader);
         std::string_view line;
         for (;;) {

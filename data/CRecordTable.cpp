@@ -17,6 +17,22 @@ void CRecordTable::Clear() {
     ResetRow();
 }
 
+void CRecordTable::ClearForRefill(uint64_t fileBytes) {
+    // A file's rows take at most its size in text; a block more than this many times as large
+    // as the file is given back, and a smaller one grows as the rows need.
+    constexpr uint64_t kMostRoomKept = 2;
+    const uint64_t room = m_text.capacity();
+    if (room > kMostRoomKept * fileBytes) {
+        Clear();
+        return;
+    }
+    m_columns.Clear();
+    m_text.clear();
+    m_fieldEnds.clear();
+    m_records.clear();
+    ResetRow();
+}
+
 void CRecordTable::Swap(CRecordTable& other) {
     std::swap(m_columns, other.m_columns);
     m_text.swap(other.m_text);
