@@ -59,9 +59,11 @@ void SplitLine(std::string_view line, CCsvTableBuilder& builder) {
         }
         field = TrimRight(field);
         if (!field.empty() && field.front() == '~') {
-            field = field.size() == 1 ? std::string_view() : field.substr(1, field.size() - 2);
+            // The text between the tildes is trimmed as well (any other field is already).
+            field = field.size() == 1 ? std::string_view()
+                                      : TrimRight(TrimLeft(field.substr(1, field.size() - 2)));
         }
-        builder.AddField(TrimRight(TrimLeft(field)));
+        builder.AddField(field);
         start = comma + 1;
     }
 }
