@@ -177,23 +177,6 @@ uint64_t CCsvTableBuilder::CommaFinder::Mask(size_t block) const {
     return bits;
 }
 
-size_t CCsvTableBuilder::CommaFinder::Next(size_t from) {
-    const size_t n = m_line.size();
-    while (from < n) {
-        const size_t block = from & ~(kBlock - 1);
-        if (block != m_block) {
-            m_block = block;
-            m_bits = Mask(block);
-        }
-        const uint64_t bits = m_bits & (~uint64_t{0} << (from - block));
-        if (bits != 0) {
-            return block + static_cast<size_t>(std::countr_zero(bits));
-        }
-        from = block + kBlock;
-    }
-    return n;
-}
-
 size_t CCsvTableBuilder::CountByte(std::string_view text, char c) {
     const char* const data = text.data();
     const size_t n = text.size();

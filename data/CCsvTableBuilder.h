@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -23,13 +24,14 @@ class CCsvTableBuilder {
     // `reader` tells how far into the file the rows are, to reserve room for the whole file.
     CCsvTableBuilder(CRecordTable& table, const CTextFileReader& reader);
 
-    // Fills `table`, cleared first, with the lines that `nextLine(line)` gives (a status of
-    // `reader`), each split into fields by `split(line, builder)`. False when a read error or a
-    // full table ended the reading; the rows before it stay.
+    // Fills `table`, cleared first (see CRecordTable::ClearForRefill), with the lines that
+    // `nextLine(line)` gives (a status of `reader`), each split into fields by `split(line,
+    // builder)`. False when a read error or a full table ended the reading; the rows before it
+    // stay.
     template <typename NextLine, typename Split>
     static bool Fill(CRecordTable& table, const CTextFileReader& reader, NextLine&& nextLine,
                      Split&& split) {
-        table.Clear();
+        table.ClearForRefill(reader.SizeHint());
         CCsvTableBuilder builder(table, reader);
         std::string_view line;
         for (;;) {
@@ -99,7 +101,22 @@ class CCsvTableBuilder {
       public:
         explicit CommaFinder(std::string_view line) : m_line(line) {}
         // The position of the first comma at or after `from`, or the line's length.
-        size_t Next(size_t from);
+        size_t Next(size_t from) {
+            const size_t n = m_line.size();
+            while (from < n) {
+                const size_t block = from & ~(kBlock - 1);
+                if (block != m_block) {
+                    m_block = block;
+                    m_bits = Mask(block);
+                }
+                const uint64_t bits = m_bits & (~uint64_t{0} << (from - block));
+                if (bits != 0) {
+                    return block + static_cast<size_t>(std::countr_zero(bits));
+                }
+                from = block + kBlock;
+            }
+            return n;
+        }
 
       private:
         static constexpr size_t kBlock = 64;

@@ -174,7 +174,8 @@ void CDataset::Load() {
     if (TakePreload()) {
         return;
     }
-    ClearFauna();
+    // The tables are cleared by their reading, which keeps their blocks for files of about the
+    // same size.
     ReadFaunaFile();
     ReadMonstersFile();
     BuildTypeIndex();
@@ -187,6 +188,7 @@ void CDataset::ReadFaunaFile() {
 void CDataset::ReadFauna(const std::string& path, CRecordTable& fauna) {
     CTextFileReader reader;
     if (!reader.Open(path)) {
+        fauna.Clear();
         return;
     }
     CFaunaCsvReader::Read(reader, fauna);
@@ -199,9 +201,9 @@ void CDataset::ReadMonstersFile() {
 void CDataset::ReadMonsters(const std::string& path, CRecordTable& monsters,
                             CRecordIdIndex& index) {
     index.Clear();
-    monsters.Clear();
     CTextFileReader reader;
     if (!reader.Open(path)) {
+        monsters.Clear();
         return;
     }
     CMonstersCsvReader::Read(reader, monsters);

@@ -41,20 +41,8 @@ CCsvTableBuilder::CommaScan ScanPlainLine(std::string_view line) {
     return CCsvTableBuilder::ScanCommas(line, true);
 }
 
-// Adds the fields of `line` at once when it is plain as above. False for any other line.
-bool AddUntrimmedFields(std::string_view line, CCsvTableBuilder& builder) {
-    const CCsvTableBuilder::CommaScan scan = ScanPlainLine(line);
-    if (!scan.plain) {
-        return false;
-    }
-    builder.AddCommaSeparatedFields(line, scan.commas);
-    return true;
-}
-
+// Splits a line that is not plain (see ScanPlainLine) field by field.
 void SplitLine(std::string_view line, CCsvTableBuilder& builder) {
-    if (AddUntrimmedFields(line, builder)) {
-        return;
-    }
     const size_t n = line.size();
     CCsvTableBuilder::CommaFinder commas(line);
     size_t start = 0;
@@ -71,9 +59,11 @@ void SplitLine(std::string_view line, CCsvTableBuilder& builder) {
         }
         field = TrimRight(field);
         if (!field.empty() && field.front() == '~') {
-            field = field.size() == 1 ? std::string_view() : field.substr(1, field.size() - 2);
+            // The text between the tildes is trimmed as well (any other field is already).
+            field = field.size() == 1 ? std::string_view()
+                                      : TrimRight(TrimLeft(field.substr(1, field.size() - 2)));
         }
-        builder.AddField(TrimRight(TrimLeft(field)));
+        builder.AddField(field);
         start = comma + 1;
     }
 }

@@ -14,8 +14,21 @@ uint32_t CRecordIdIndex::Hash(std::string_view text) {
         h ^= h >> 29;
     }
     if (i < text.size()) {
+        // The last one to seven bytes as a little-endian word, read in two or three loads that
+        // may overlap (an overlapping byte lands on itself).
+        const unsigned char* const p = reinterpret_cast<const unsigned char*>(text.data() + i);
+        const size_t rest = text.size() - i;
         uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, text.size() - i);
+        if (rest >= 4) {
+            uint32_t low;
+            uint32_t high;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + rest - 4, 4);
+            word = low | (uint64_t{high} << (8 * (rest - 4)));
+        } else {
+            word = uint64_t{p[0]} | (uint64_t{p[rest / 2]} << (8 * (rest / 2))) |
+                   (uint64_t{p[rest - 1]} << (8 * (rest - 1)));
+        }
         h = (h ^ word) * 0x100000001B3ull;
     }
     h ^= h >> 32;

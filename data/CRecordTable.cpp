@@ -1,6 +1,7 @@
 #include "data/CRecordTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -13,6 +14,22 @@ void CRecordTable::Clear() {
     std::vector<uint32_t>().swap(m_fieldEnds);
     std::vector<CreatureRecord>().swap(m_records);
     std::vector<uint32_t>().swap(m_rowEnds);
+    ResetRow();
+}
+
+void CRecordTable::ClearForRefill(uint64_t fileBytes) {
+    // A file's rows take at most its size in text; a block more than this many times as large
+    // as the file is given back, and a smaller one grows as the rows need.
+    constexpr uint64_t kMostRoomKept = 2;
+    const uint64_t room = m_text.capacity();
+    if (room > kMostRoomKept * fileBytes) {
+        Clear();
+        return;
+    }
+    m_columns.Clear();
+    m_text.clear();
+    m_fieldEnds.clear();
+    m_records.clear();
     ResetRow();
 }
 
@@ -176,17 +193,38 @@ bool CRecordTable::AddFields(std::span<const std::string_view> fields) {
     if (length >= kMaxText - m_text.size()) {
         return false;
     }
-    // NUL separators, which are there once the text is written over them.
+    // Fields that follow one another with one byte between (as the fields of a line do, but
+    // for quoted or trimmed ones) are copied as one run, the bytes between them included; every
+    // separator is then set to NUL.
     const size_t start = m_text.size();
-    m_text.append(length, '\0');
+    m_text.resize(start + length);
     char* const row = m_text.data() + start;
     char* out = row;
-    for (size_t i = 0; i < count; ++i) {
-        std::memcpy(out, fields[i].data(), fields[i].size());
-        out += fields[i].size() + 1;
+    // Whether a run copied holds a NUL byte (a field's, or one between two fields).
+    bool mayHoldNul = false;
+    for (size_t i = 0; i < count;) {
+        const char* const runStart = fields[i].data();
+        const char* runEnd = runStart + fields[i].size();
+        size_t next = i + 1;
+        while (next < count && reinterpret_cast<uintptr_t>(fields[next].data()) ==
+                                   reinterpret_cast<uintptr_t>(runEnd) + 1) {
+            runEnd = fields[next].data() + fields[next].size();
+            ++next;
+        }
+        const size_t runLength = static_cast<size_t>(runEnd - runStart);
+        if (runLength > 0) {
+            std::memcpy(out, runStart, runLength);
+            mayHoldNul = mayHoldNul || std::memchr(runStart, '\0', runLength) != nullptr;
+        }
+        for (; i < next; ++i) {
+            out += fields[i].size();
+            if (i + 1 < count) {
+                *out++ = '\0';
+            }
+        }
     }
     m_rowFieldCount = static_cast<uint32_t>(count);
-    if (static_cast<size_t>(std::count(row, row + length, '\0')) != count - 1) {
+    if (mayHoldNul && static_cast<size_t>(std::count(row, row + length, '\0')) != count - 1) {
         // A field holds a NUL byte: the ends are listed for EndRow to settle the layout.
         m_rowHasNul = true;
         m_rowEnds.clear();

@@ -27,6 +27,10 @@ class CRecordTable {
 
     // Drops every record and column and gives their memory back. The byte limit stays.
     void Clear();
+    // Drops every record and column before the table is filled again from a file of
+    // `fileBytes`, keeping the blocks unless they are much larger than it needs: a file read
+    // again lands on memory already in use instead of fresh pages.
+    void ClearForRefill(uint64_t fileBytes);
     // Exchanges the records, columns and texts of the two tables (not their byte limits);
     // pointers to records stay valid and follow their records.
     void Swap(CRecordTable& other);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
-
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -118,6 +118,52 @@ TEST_F(CDatasetLoad, ReloadReplacesRecordsAndIndexes) {
     EXPECT_EQ(dataset.RecordsOfType("gribble"), nullptr);
     EXPECT_EQ(Names(dataset.RecordsOfType("WIGHT")), std::vector<std::string>{"New"});
     EXPECT_EQ(dataset.m_typeNames.size(), 1u);
+}
+
+TEST_F(CDatasetLoad, ReloadOfFilesOfAboutTheSameSizeHoldsOnlyTheNewRows) {
+    // Files large enough to be read into blocks of their own size, then files of about the same
+    // size with other columns and fewer, longer rows, then missing files.
+    CDataset dataset((m_temp + "/grimlore").c_str());
+    std::string fauna = "faunaid,type,name\n";
+    std::string monsters = "faunaid,Level\n";
+    for (int i = 0; i < 3000; ++i) {
+        fauna += std::to_string(i) + ",Gribble,~Gribble, No " + std::to_string(i) + "~\n";
+        monsters += std::to_string(i) + "," + std::to_string(i % 90) + "\n";
+    }
+    Write("fauna.csv", fauna);
+    Write("monsters.csv", monsters);
+    PointAt(dataset, m_temp);
+    ASSERT_EQ(dataset.m_faunaRecords.Size(), 3000u);
+
+    fauna = "type,faunaid,name,extra\n";
+    monsters = "Level,faunaid\n";
+    for (int i = 0; i < 2000; ++i) {
+        fauna += "Wight," + std::to_string(i + 5000) + ",Wight of the hill,x\n";
+        monsters += "7" + std::to_string(i) + "," + std::to_string(i + 5000) + "\n";
+    }
+    Write("fauna.csv", fauna);
+    Write("monsters.csv", monsters);
+    dataset.Load();
+    EXPECT_EQ(dataset.FaunaColumns(),
+              (std::vector<std::string>{"type", "faunaid", "name", "extra"}));
+    ASSERT_EQ(dataset.m_faunaRecords.Size(), 2000u);
+    ASSERT_EQ(dataset.m_monsterRecords.Size(), 2000u);
+    EXPECT_EQ(dataset.m_faunaRecords[1999].Find("faunaid"), "6999");
+    EXPECT_EQ(dataset.m_faunaRecords[0].Find("name"), "Wight of the hill");
+    EXPECT_EQ(dataset.FindMonster("10"), nullptr);
+    ASSERT_NE(dataset.FindMonster("6999"), nullptr);
+    EXPECT_EQ(dataset.FindMonster("6999")->Find("Level"), "71999");
+    EXPECT_EQ(dataset.RecordsOfType("gribble"), nullptr);
+    ASSERT_NE(dataset.RecordsOfType("wight"), nullptr);
+    EXPECT_EQ(dataset.RecordsOfType("wight")->size(), 2000u);
+
+    std::filesystem::remove(m_temp + "/fauna.csv");
+    std::filesystem::remove(m_temp + "/monsters.csv");
+    dataset.Load();
+    EXPECT_TRUE(dataset.m_faunaRecords.Empty());
+    EXPECT_TRUE(dataset.m_monsterRecords.Empty());
+    EXPECT_EQ(dataset.FindMonster("6999"), nullptr);
+    EXPECT_TRUE(dataset.m_typeIndex.empty());
 }
 
 TEST_F(CDatasetLoad, FilesSavedWithAByteOrderMarkStillJoin) {

@@ -94,3 +94,39 @@ TEST(CRecordTable, FieldsHoldingCommasAndNulBytesKeepTheirText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CRecordTable, FieldsAddedAtOnceAsViewsOfOneLineReadBackAsGiven) {
+    // Views into one text, some one byte apart (the byte a comma, a NUL or anything else),
+    // some further apart or empty, as a split line gives them.
+    using namespace std::string_literals;
+    const std::string line = "ab,cd;ef\0gh,~i,j~,kl,,m\0n"s;
+    const std::string_view text(line);
+    struct Case {
+        std::vector<std::string_view> fields;
+        Strings expected;
+    };
+    const Case cases[] = {
+        {{text.substr(0, 2), text.substr(3, 2), text.substr(6, 2), text.substr(9, 2)},
+         {"ab", "cd", "ef", "gh"}},
+        {{text.substr(0, 2), text.substr(13, 3), text.substr(18, 2), text.substr(21, 0)},
+         {"ab", "i,j", "kl", ""}},
+        {{std::string_view(), text.substr(0, 1), text.substr(21, 0), text.substr(22, 3)},
+         {"", "a", "", "m\0n"s}},
+        {{text.substr(9, 2), text.substr(9, 2), text.substr(22, 3), text.substr(0, 5)},
+         {"gh", "gh", "m\0n"s, "ab,cd"}},
+    };
+    CRecordTable table;
+    table.SetColumns({"a", "b", "c", "d"});
+    for (const Case& c : cases) {
+        table.AddFields(c.fields);
+        table.EndRow();
+    }
+    ASSERT_EQ(table.Size(), std::size(cases));
+    for (size_t r = 0; r < std::size(cases); ++r) {
+        EXPECT_EQ(Fields(table[r]), cases[r].expected) << r;
+    }
+}
+
+}  // namespace
