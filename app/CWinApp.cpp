@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/CCommandLineInfo.h"
+#include "app/CDeferredIconStyle.h"
 #include "app/CIconLoader.h"
 #include "app/CQtMessageBoxHandler.h"
 #include "app/CTextCodec.h"
@@ -39,6 +40,7 @@ int CWinApp::Run(int argc, char** argv) {
     m_argc = argc;
     m_argv = argv;
     QApplication application(m_argc, m_argv);
+    QApplication::setStyle(new CDeferredIconStyle);
     m_messageBox = std::make_unique<CQtMessageBoxHandler>();
     IMessageBoxHandler* previous = CMessageBoxService::SetHandler(m_messageBox.get());
     if (InitInstance()) {
