@@ -103,16 +103,7 @@ press() {
 # finish: Exit on the toolbar, and the program must end with status 0.
 finish() {
     press exit
-    program_wait "$timeout_s"
-    if [[ -z $program_status ]]; then
-        echo "the program did not end after Exit" >&2
-        exit 1
-    fi
-    if [[ $program_status -ne 0 ]]; then
-        echo "the program ended with status $program_status" >&2
-        cat "$work/program.log" >&2
-        exit 1
-    fi
+    program_expect_clean_end "$timeout_s" Exit
 }
 
 start

@@ -62,15 +62,5 @@ fi
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers Escape
 
-program_wait "$timeout_s"
-status=$program_status
-if [[ -z $status ]]; then
-    echo "the program did not end within $timeout_s s of Esc" >&2
-    exit 1
-fi
-if [[ $status -ne 0 ]]; then
-    echo "the program ended with status $status" >&2
-    cat "$work/program.log" >&2
-    exit 1
-fi
+program_expect_clean_end "$timeout_s" Esc
 echo "screenshot of window $window saved to $out; the program ended with status 0"

@@ -53,6 +53,22 @@ program_wait() {
     done
 }
 
+# program_expect_clean_end SECONDS WHAT: waits up to SECONDS for the program ($program_pid) to
+# end after WHAT (the key or button that ends it) and fails the script unless it ends with
+# status 0, showing its log ($work/program.log) when it fails.
+program_expect_clean_end() {
+    program_wait "$1"
+    if [[ -z $program_status ]]; then
+        echo "the program did not end within $1 s of $2" >&2
+        exit 1
+    fi
+    if [[ $program_status -ne 0 ]]; then
+        echo "the program ended with status $program_status" >&2
+        cat "$work/program.log" >&2
+        exit 1
+    fi
+}
+
 # program_session_start [WIDTHxHEIGHTxDEPTH]: sets up a session for running the program on its
 # own display: a scratch folder $work, Xvfb, and a private runtime folder for Qt. At exit the
 # program still running as $program_pid is ended, Xvfb stops and $work is removed (made
