@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <future>
 #include <mutex>
 
 #include "platform/CCurlFunctions.h"
@@ -41,8 +40,8 @@ CCurlFunctions LoadFunctions() {
     return curl;
 }
 
-std::mutex g_loadMutex;
-std::future<CCurlFunctions> g_loading;
+// Guards the table and the started flag.
+std::mutex g_mutex;
 CCurlFunctions g_curl;
 bool g_started = false;
 
@@ -61,21 +60,12 @@ const CCurlFunctions& CCurlFunctions::Loaded() {
     return g_curl;
 }
 
-void CCurlLibrary::BeginLoading() {
-    const std::lock_guard lock(g_loadMutex);
-    if (!g_loading.valid() && !g_started) {
-        g_loading = std::async(std::launch::async, &LoadFunctions);
-    }
-}
-
 bool CCurlLibrary::Startup() {
+    const std::lock_guard lock(g_mutex);
     if (g_started) {
         return true;
     }
-    {
-        const std::lock_guard lock(g_loadMutex);
-        g_curl = g_loading.valid() ? g_loading.get() : LoadFunctions();
-    }
+    g_curl = LoadFunctions();
     if (!g_curl.Complete() || g_curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         g_curl = CCurlFunctions();
         return false;
@@ -85,6 +75,7 @@ bool CCurlLibrary::Startup() {
 }
 
 void CCurlLibrary::Cleanup() {
+    const std::lock_guard lock(g_mutex);
     if (g_started) {
         g_curl.global_cleanup();
         g_started = false;
@@ -92,5 +83,6 @@ void CCurlLibrary::Cleanup() {
 }
 
 bool CCurlLibrary::IsStarted() {
+    const std::lock_guard lock(g_mutex);
     return g_started;
 }

@@ -1,20 +1,17 @@
 #pragma once
 
-// libcurl, loaded by the program when it starts networking rather than by the loader before
-// main: the library pulls in two dozen others (TLS, Kerberos, LDAP, ...), whose loading is a
-// large part of the time to the first window. The functions the program calls are looked up
-// once into one table (CCurlFunctions, for platform/ only); the library stays loaded to the
-// end of the process.
+// libcurl, loaded by the program the first time a session needs it rather than by the loader
+// before main: the library pulls in two dozen others (TLS, Kerberos, LDAP, ...), whose loading
+// would take a large part of the time to the first window and slow everything start-up does
+// meanwhile. The functions the program calls are looked up once into one table
+// (CCurlFunctions, for platform/ only); the library stays loaded to the end of the process.
 class CCurlLibrary {
   public:
-    // Starts loading the library on a worker thread, so that Startup() finds it ready. Does
-    // nothing when loading has already begun.
-    static void BeginLoading();
-    // Loads the library (or takes the load BeginLoading started) and initialises it. False when
-    // the library or one of its functions is missing, or its initialisation fails. Call once,
-    // from the thread that starts the program, before any transfer.
+    // Loads the library and initialises it, unless that has already been done. False when the
+    // library or one of its functions is missing, or its initialisation fails; a later call
+    // tries again. Safe from any thread: libcurl's initialisation is thread-safe since 7.84.
     static bool Startup();
-    // Ends what Startup began; nothing when it did not succeed.
+    // Ends what Startup began; nothing when it did not succeed. Call when no transfer runs.
     static void Cleanup();
     // True between a successful Startup() and Cleanup().
     static bool IsStarted();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <utility>
 
+#include "platform/CCurlLibrary.h"
 #include "platform/CHttpFile.h"
 
 namespace {
@@ -35,6 +36,10 @@ CInternetSession::~CInternetSession() = default;
 std::unique_ptr<CHttpFile> CInternetSession::OpenURL(const std::string& url) {
     const std::string scheme = Scheme(url);
     if (scheme != "http" && scheme != "https") {
+        return nullptr;
+    }
+    // Without the HTTP library nothing can be fetched: a failure like any other.
+    if (!CCurlLibrary::Startup()) {
         return nullptr;
     }
     return CHttpFile::Request(url, m_userAgent, m_stop, StallTimeout());

@@ -9,7 +9,7 @@ class CStopRequest;
 // An HTTP client session: the user agent it sends and the stop request its transfers obey.
 // Proxies are those of the standard environment variables (http_proxy, https_proxy,
 // no_proxy); redirects are followed. Only http and https URLs are fetched, also after a
-// redirect. Needs CCurlLibrary started.
+// redirect. The first request starts CCurlLibrary.
 class CInternetSession {
   public:
     CInternetSession(std::string userAgent, CStopRequest* stop);
@@ -19,7 +19,8 @@ class CInternetSession {
 
     // Sends a GET for `url` and waits for the head of a successful (2xx) response: null when
     // the URL is not http or https, the server cannot be reached, it answers with another
-    // status, the transfer fails before the body, or the stop request is set.
+    // status, the transfer fails before the body, the stop request is set, or libcurl cannot
+    // be loaded.
     std::unique_ptr<CHttpFile> OpenURL(const std::string& url);
     void Close() {}
 

@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +41,15 @@ class RecordingMessageBox : public IMessageBoxHandler {
     }
 };
 
+// Whether libcurl is loaded in this process (without loading it).
+bool IsCurlLoaded() {
+    void* library = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD);
+    if (library != nullptr) {
+        dlclose(library);
+    }
+    return library != nullptr;
+}
+
 }  // namespace
 
 class CGrimloreAppWidgetTest : public QObject {
@@ -55,6 +66,7 @@ class CGrimloreAppWidgetTest : public QObject {
     QWidget* m_modalSeen = nullptr;
     bool m_modalWasMainWnd = false;
     QString m_modalTitle;
+    bool m_curlLoadedWhileModal = true;
 
     // Ends whatever modal window start-up opens, noting it first.
     void WatchForModalWindow(CGrimloreApp& app) {
@@ -73,6 +85,7 @@ class CGrimloreAppWidgetTest : public QObject {
         m_modalWasMainWnd =
             app.m_pMainWnd != nullptr && static_cast<QWidget*>(app.m_pMainWnd) == modal;
         m_modalTitle = modal->windowTitle();
+        m_curlLoadedWhileModal = IsCurlLoaded();
         modal->close();
     }
 
@@ -133,8 +146,9 @@ class CGrimloreAppWidgetTest : public QObject {
         QCOMPARE(g_cleanupCalls, 1);
     }
 
-    // With the real networking start, libcurl is found and started while start-up runs, the
-    // main window runs modally and networking ends with it.
+    // With the real networking start the sockets layer is found, the main window runs
+    // modally and networking ends with it. The HTTP library waits for the first download: it
+    // is not loaded while the window is up.
     void realNetworkingStartsBeforeTheMainWindow() {
         CGrimloreApp::s_pfnInitNetworking = m_realInit;
         CGrimloreApp::s_pfnCleanupNetworking = m_realCleanup;
@@ -143,6 +157,7 @@ class CGrimloreAppWidgetTest : public QObject {
         QVERIFY(!app.InitInstance());
         QVERIFY(m_modalWasMainWnd);
         QVERIFY(m_boxes.shown.empty());
+        QVERIFY(!m_curlLoadedWhileModal);
     }
 };
 

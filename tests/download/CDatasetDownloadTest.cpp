@@ -343,6 +343,19 @@ TEST_F(CDatasetDownloadTest, ALineWithoutEndPastItsLimitFailsTheTransfer) {
     EXPECT_EQ(Read("monsters.csv"), kMonsters);
 }
 
+// The program does not load the HTTP library at start: the first download does, also after
+// networking was ended once.
+TEST_F(CDatasetDownloadTest, ADownloadStartsTheHttpLibraryItself) {
+    CCurlLibrary::Cleanup();
+    ASSERT_FALSE(CCurlLibrary::IsStarted());
+    m_server.Serve("/body", kBody, true);
+    OpenUrl(m_server.Url("/body"));
+    Download();
+    EXPECT_TRUE(CCurlLibrary::IsStarted());
+    EXPECT_TRUE(m_dataset->m_downloadReady);
+    EXPECT_EQ(Read("download.dat"), kBody);
+}
+
 TEST(CDatasetDownloadTarget, ReadsTheTypeAsAtoiDoes) {
     const std::pair<const char*, int32_t> cases[] = {
         {"1", 1},
