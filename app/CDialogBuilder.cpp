@@ -15,6 +15,7 @@
 
 #include "app/CComboBoxModel.h"
 #include "app/CDialogUnits.h"
+#include "app/CDropDownListStyle.h"
 #include "app/CIconLoader.h"
 #include "app/CStatic.h"
 #include "app/CTextCodec.h"
@@ -158,10 +159,9 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
             const int closed = units.ToPixelsY(c.y + kComboClosedHeight) - units.ToPixelsY(c.y);
             const int open = units.ToPixelsY(c.y + c.cy) - units.ToPixelsY(c.y);
             const int line = std::max(1, QFontMetrics(window.font()).height());
+            // The list opens below the box with that many lines and scrolls the rest.
             combo->setMaxVisibleItems(std::max(1, (open - closed) / line));
-            // The list opens below the box with that many lines and scrolls the rest; without
-            // this, styles that lay the list over the box ignore the height.
-            combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+            combo->setStyle(CDropDownListStyle::Shared());
             SetFocusPolicy(combo, c, Qt::NoFocus);
             QObject::connect(combo, &QComboBox::activated, combo, [&target, id, combo]() {
                 target.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
