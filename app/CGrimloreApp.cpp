@@ -3,11 +3,12 @@
 #include <QAccessible>
 #include <string>
 
+#include "app/CFontConfigLoader.h"
 #include "app/CStringTable.h"
 #include "app/CSwitchCommandLineInfo.h"
 #include "platform/CCurlLibrary.h"
-#include "platform/CSocketsLayer.h"
 #include "platform/CMessageBoxService.h"
+#include "platform/CSocketsLayer.h"
 #include "resources/Resource.h"
 #include "ui/CGrimloreDlg.h"
 
@@ -18,6 +19,8 @@ void (*CGrimloreApp::s_pfnCleanupNetworking)() = &CCurlLibrary::Cleanup;
 void CGrimloreApp::BeginStartUp() {
     // The main window's dataset is made with the running executable as its module.
     CDataset::StartPreload(nullptr);
+    // The font configuration is read meanwhile, for the main window's first text.
+    CFontConfigLoader::BeginLoading();
 }
 
 CGrimloreApp::CGrimloreApp() = default;
@@ -35,6 +38,8 @@ bool CGrimloreApp::InitInstance() {
     // The accessibility bridge, which the first control would start anyway, is started now:
     // it may have to wait for a session bus to be launched.
     QAccessible::isActive();
+    // Qt would read the font configuration again if it were not ready when the window needs it.
+    CFontConfigLoader::WaitLoaded();
 
     if (!s_pfnInitNetworking()) {
         AfxMessageBox(LoadString(IDP_SOCKETS_INIT_FAILED), MB_OK);

@@ -13,7 +13,8 @@ class CGrimloreApp : public CWinApp {
     bool InitInstance() override;
 
     // Called first thing in the program, before the application object starts Qt: starts
-    // reading the dataset on worker threads, which the main window's dataset then takes over.
+    // reading the dataset on worker threads, which the main window's dataset then takes over,
+    // and the font configuration on another.
     static void BeginStartUp();
 
     // Start and end of networking. The real start checks the sockets layer (CSocketsLayer) and
