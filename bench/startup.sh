@@ -5,7 +5,7 @@
 #
 #   bench/startup.sh [BUILD_DIR] [RUNS]        (defaults: build, 21 runs)
 #
-# Prints the median of each and their ratio; exits 1 when grimlore takes more than 1.5 times
+# Prints the median of each and their ratio; exits 1 when grimlore takes more than 1.25 times
 # the minimal dialog's time.
 set -euo pipefail
 
@@ -74,6 +74,6 @@ echo "grimlore:        median $grimlore_ms ms  (runs: $(tr '\n' ' ' <<<"$grimlor
 echo "minimal dialog:  median $minimal_ms ms  (runs: $(tr '\n' ' ' <<<"$minimal_times"))"
 awk -v g="$grimlore_ms" -v m="$minimal_ms" 'BEGIN {
     r = g / m
-    printf "ratio:           %.2f (target: at most 1.50)\n", r
-    exit (r <= 1.5) ? 0 : 1
+    printf "ratio:           %.2f (target: at most 1.25)\n", r
+    exit (r <= 1.25) ? 0 : 1
 }'
