@@ -1,12 +1,26 @@
 #include "app/CFontConfigLoader.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sched.h>
 
 #include <future>
 #include <mutex>
 #include <system_error>
 
 namespace {
+
+// Below this many processors for the program, the worker only takes time from the main thread
+// and the display server, which start at the same moment.
+constexpr int kMinimumProcessors = 3;
+
+int UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) {
+        return 1;
+    }
+    return CPU_COUNT(&set);
+}
 
 std::mutex g_mutex;
 // Waited for at the latest when the program ends.
@@ -16,7 +30,7 @@ std::future<void> g_loading;
 
 void CFontConfigLoader::BeginLoading() {
     const std::lock_guard lock(g_mutex);
-    if (g_loading.valid()) {
+    if (g_loading.valid() || UsableProcessors() < kMinimumProcessors) {
         return;
     }
     try {
