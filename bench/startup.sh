@@ -12,6 +12,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-21}
+# The most grimlore may take, as a multiple of the minimal dialog's time.
+max_ratio=1.25
 timer=$build/bench/ui-startup/startup_timer
 minimal=$build/bench/ui-startup/minimal_dialog
 grimlore=$build/grimlore
@@ -72,8 +74,8 @@ minimal_ms=$(median <<<"$minimal_times")
 echo "runs:            $runs (after one warm-up run each)"
 echo "grimlore:        median $grimlore_ms ms  (runs: $(tr '\n' ' ' <<<"$grimlore_times"))"
 echo "minimal dialog:  median $minimal_ms ms  (runs: $(tr '\n' ' ' <<<"$minimal_times"))"
-awk -v g="$grimlore_ms" -v m="$minimal_ms" 'BEGIN {
+awk -v g="$grimlore_ms" -v m="$minimal_ms" -v limit="$max_ratio" 'BEGIN {
     r = g / m
-    printf "ratio:           %.2f (target: at most 1.25)\n", r
-    exit (r <= 1.25) ? 0 : 1
+    printf "ratio:           %.2f (target: at most %.2f)\n", r, limit
+    exit (r <= limit) ? 0 : 1
 }'
