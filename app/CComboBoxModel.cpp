@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QTimer>
 #include <algorithm>
-#include <array>
 #include <future>
 #include <system_error>
 #include <thread>
@@ -79,9 +78,8 @@ int CComboBoxModel::Count() const {
 void CComboBoxModel::Clear() {
     beginResetModel();
     m_rows.clear();
-    m_waitingOrder.clear();
+    m_waitingOrder.Clear();
     m_waiting.clear();
-    m_waitingBase = 0;
     m_waitingUnordered = false;
     m_lastAdded = nullptr;
     m_lastAddedIndex = -1;
@@ -99,18 +97,17 @@ int CComboBoxModel::Add(const std::string& bytes) {
         Flush();  // the place of this item needs every earlier one in order
     }
     std::unique_ptr<Item> item = MakeItem(bytes);
-    item->order = m_waitingBase + m_waiting.size();
     const auto after = [](const QString& key, const std::unique_ptr<Item>& other) {
         return KeyLess(key, other->key);
     };
     const auto inRows = std::upper_bound(m_rows.begin(), m_rows.end(), item->key, after);
     if (m_waiting.size() == m_waiting.capacity()) {
-        // Grown before the tree takes the item, so that it never holds one that is not owned.
+        // Grown before the index takes the item, so that it never holds one that is not owned.
         m_waiting.reserve(std::max<size_t>(16, m_waiting.capacity() * 2));
     }
-    m_waitingOrder.insert(item.get());
     // Every waiting item with an equal key was added earlier, so it sorts before this one.
-    const size_t inWaiting = m_waitingOrder.order_of_key(item.get());
+    const size_t inWaiting =
+        m_waitingOrder.Insert(CSortKey::Make(item->key, static_cast<uint32_t>(m_waiting.size())));
     const int index = static_cast<int>(static_cast<size_t>(inRows - m_rows.begin()) + inWaiting);
     m_lastAdded = item.get();
     m_lastAddedIndex = index;
@@ -182,7 +179,6 @@ void CComboBoxModel::AddMany(std::vector<std::string> texts, const std::vector<v
         m_waiting.reserve(std::max(m_waiting.size() + items.size(), m_waiting.capacity() * 2));
     }
     for (std::unique_ptr<Item>& item : items) {
-        item->order = m_waitingBase + m_waiting.size();
         m_waiting.push_back(std::move(item));
     }
     m_waitingUnordered = true;
@@ -225,69 +221,19 @@ bool CComboBoxModel::Remove(int index) {
     return true;
 }
 
-namespace {
-
-// An item's place in a sort: the first code units of its key, packed so that comparing the
-// numbers compares those units, then its key and the order it was added in.
-constexpr qsizetype kPrefixWords = 4;
-constexpr qsizetype kUnitsPerWord = 4;
-constexpr qsizetype kPrefixUnits = kPrefixWords * kUnitsPerWord;
-struct SortEntry {
-    std::array<uint64_t, kPrefixWords> prefix;
-    const QString* key;
-    uint32_t index;  // in the order added
-};
-
-SortEntry MakeSortEntry(const QString& key, uint32_t index) {
-    SortEntry entry{{}, &key, index};
-    const qsizetype units = std::min(key.size(), kPrefixUnits);
-    const QChar* data = key.constData();
-    for (qsizetype i = 0; i < units; ++i) {
-        const int shift = static_cast<int>(16 * (kUnitsPerWord - 1 - i % kUnitsPerWord));
-        entry.prefix[static_cast<size_t>(i / kUnitsPerWord)] |=
-            static_cast<uint64_t>(data[i].unicode()) << shift;
-    }
-    return entry;
-}
-
-bool SortEntryLess(const SortEntry& a, const SortEntry& b) {
-    for (size_t w = 0; w < kPrefixWords; ++w) {
-        if (a.prefix[w] != b.prefix[w]) {
-            return a.prefix[w] < b.prefix[w];
-        }
-    }
-    // Equal prefixes: the rest of the keys decides. A shorter key is padded with zero units,
-    // which only a key holding U+0000 could tie with; the lengths settle that.
-    const qsizetype aSize = a.key->size();
-    const qsizetype bSize = b.key->size();
-    if (aSize > kPrefixUnits || bSize > kPrefixUnits) {
-        const QStringView aRest = QStringView(*a.key).mid(std::min(aSize, kPrefixUnits));
-        const QStringView bRest = QStringView(*b.key).mid(std::min(bSize, kPrefixUnits));
-        const int c = aRest.compare(bRest);
-        if (c != 0) {
-            return c < 0;
-        }
-    } else if (aSize != bSize) {
-        return aSize < bSize;
-    }
-    return a.index < b.index;
-}
-
-}  // namespace
-
 std::vector<std::unique_ptr<CComboBoxModel::Item>> CComboBoxModel::SortedByKey(
     std::vector<std::unique_ptr<Item>> items) {
     // Equal keys stay in the order given. The keys' first units are compared from one array,
     // which is much quicker than following every key to its text.
-    std::vector<SortEntry> entries;
+    std::vector<CSortKey> entries;
     entries.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
-        entries.push_back(MakeSortEntry(items[i]->key, static_cast<uint32_t>(i)));
+        entries.push_back(CSortKey::Make(items[i]->key, static_cast<uint32_t>(i)));
     }
-    std::sort(entries.begin(), entries.end(), SortEntryLess);
+    std::sort(entries.begin(), entries.end(), CSortKey::Less());
     std::vector<std::unique_ptr<Item>> sorted;
     sorted.reserve(items.size());
-    for (const SortEntry& entry : entries) {
+    for (const CSortKey& entry : entries) {
         sorted.push_back(std::move(items[entry.index]));
     }
     return sorted;
@@ -310,13 +256,11 @@ void CComboBoxModel::Flush() {
         m_waiting.clear();
     } else {
         sorted.reserve(m_waiting.size());
-        for (Item* item : m_waitingOrder) {
-            sorted.push_back(
-                std::move(m_waiting[static_cast<size_t>(item->order - m_waitingBase)]));
-        }
+        m_waitingOrder.ForEach([this, &sorted](const CSortKey& entry) {
+            sorted.push_back(std::move(m_waiting[entry.index]));
+        });
     }
-    m_waitingOrder.clear();
-    m_waitingBase += sorted.size();
+    m_waitingOrder.Clear();
     m_waiting.clear();
     std::vector<std::unique_ptr<Item>> merged;
     merged.reserve(m_rows.size() + sorted.size());

@@ -2,19 +2,18 @@
 
 #include <QAbstractListModel>
 #include <QString>
-#include <cstdint>
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "app/CSortKeyIndex.h"
 
 class QComboBox;
 
 // The items of a drop-down list: byte texts with attached data. A sorted list keeps its items
 // in case-insensitive order (case-folded text, then the order they were added in), like the
 // platform's sorted list. Adding to a sorted list costs O(log n): new items wait in an ordered
-// tree that also gives each one's place, and are merged into the shown rows in one linear step
+// index that also gives each one's place, and are merged into the shown rows in one linear step
 // when an item other than the last added is read by position, or when the event loop next
 // runs, so that filling a list of n items costs O(n log n) however they arrive. Indices are
 // always those of the whole list, waiting items included.
@@ -61,19 +60,8 @@ class CComboBoxModel : public QAbstractListModel {
         QString display;
         QString key;
         void* data = nullptr;
-        uint64_t order = 0;  // when it was added, among the waiting items
     };
     static bool KeyLess(const QString& a, const QString& b);
-    // Waiting items by key, then by the order they were added in.
-    struct WaitingLess {
-        bool operator()(const Item* a, const Item* b) const {
-            const int c = a->key.compare(b->key);
-            return c != 0 ? c < 0 : a->order < b->order;
-        }
-    };
-    using WaitingTree =
-        __gnu_pbds::tree<Item*, __gnu_pbds::null_type, WaitingLess, __gnu_pbds::rb_tree_tag,
-                         __gnu_pbds::tree_order_statistics_node_update>;
     std::unique_ptr<Item> MakeItem(std::string bytes) const;
     Item* ItemAt(int index);
     // `items` (in the order added) ordered by key, equal keys in the order added.
@@ -83,11 +71,10 @@ class CComboBoxModel : public QAbstractListModel {
 
     bool m_sorted;
     std::vector<std::unique_ptr<Item>> m_rows;
-    // Items added after every row, owned in the order added (from m_waitingBase on) and
-    // ordered by m_waitingOrder.
+    // Items added after every row, owned in the order added and ordered by m_waitingOrder,
+    // whose keys' indices are their places in m_waiting.
     std::vector<std::unique_ptr<Item>> m_waiting;
-    WaitingTree m_waitingOrder;
-    uint64_t m_waitingBase = 0;
+    CSortKeyIndex m_waitingOrder;
     bool m_waitingUnordered = false;  // AddMany added items that m_waitingOrder lacks
     Item* m_lastAdded = nullptr;
     int m_lastAddedIndex = -1;

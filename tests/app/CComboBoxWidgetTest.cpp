@@ -12,6 +12,7 @@ class CComboBoxWidgetTest : public QObject {
     void SortedListOrdersIgnoringCaseAndKeepsEqualTextsInOrder();
     void AttachedPointersFollowTheirItems();
     void LargeFillMatchesAFullSort();
+    void EachAddedItemIsGivenItsPlace();
     void FillAtOnceMatchesFillingOneByOne();
     void SelectionStaysOnItsItemWhileItemsArrive();
     void TheViewShowsTheItemsOnceTheEventLoopRuns();
@@ -112,6 +113,35 @@ void CComboBoxWidgetTest::LargeFillMatchesAFullSort() {
         s.box.GetLBText(i, text);
         QCOMPARE(text, added[static_cast<size_t>(i)].first);
         QCOMPARE(*static_cast<int*>(s.box.GetItemDataPtr(i)), added[static_cast<size_t>(i)].second);
+    }
+}
+
+void CComboBoxWidgetTest::EachAddedItemIsGivenItsPlace() {
+    SortedBox s;
+    // The place an item lands in: after every earlier item whose case-folded text sorts before
+    // it or equals it. Short names, names sharing a long beginning, repeats in mixed case, and
+    // the list read by position now and then, so that later places count shown rows too.
+    std::vector<QString> folded;
+    for (int i = 0; i < 6000; ++i) {
+        std::string name =
+            (i % 4 == 0 ? "Greater Gribble of the Fen " : "g") + std::to_string((i * 7919) % 1733);
+        if (i % 5 == 0) {
+            name[0] = static_cast<char>(name[0] ^ 0x20);  // the other case
+        }
+        const QString key = QString::fromStdString(name).toCaseFolded();
+        const auto place = std::upper_bound(folded.begin(), folded.end(), key);
+        const int expected = static_cast<int>(place - folded.begin());
+        folded.insert(place, key);
+        QCOMPARE(s.box.AddString(name), expected);
+        if (i % 1500 == 0) {
+            std::string first;
+            QVERIFY(s.box.GetLBText(0, first) > 0);
+        }
+    }
+    for (int i = 0; i < s.box.GetCount(); ++i) {
+        std::string text;
+        s.box.GetLBText(i, text);
+        QCOMPARE(QString::fromStdString(text).toCaseFolded(), folded[static_cast<size_t>(i)]);
     }
 }
 
