@@ -51,6 +51,19 @@ void CRecordTable::Swap(CRecordTable& other) {
     }
 }
 
+void CRecordTable::ListRowEnds(char separator) {
+    char* const row = m_text.data() + m_rowStart;
+    const size_t length = m_text.size() - m_rowStart;
+    m_rowEnds.clear();
+    for (size_t i = 0; i < length; ++i) {
+        if (row[i] == separator) {
+            row[i] = '\0';
+            m_rowEnds.push_back(static_cast<uint32_t>(m_rowStart + i));
+        }
+    }
+    m_rowEnds.push_back(static_cast<uint32_t>(m_text.size()));
+}
+
 void CRecordTable::ResetRow() {
     m_rowStart = static_cast<uint32_t>(m_text.size());
     m_rowFieldCount = 0;
@@ -95,29 +108,13 @@ bool CRecordTable::AddField(std::string_view text) {
     }
     if (m_rowCommaSeparated) {
         // A row begun at once and continued field by field: its commas become NUL bytes.
-        char* const row = m_text.data() + m_rowStart;
-        const size_t length = m_text.size() - m_rowStart;
-        m_rowHasNul = std::memchr(row, '\0', length) != nullptr;
-        m_rowEnds.clear();
-        for (size_t i = 0; i < length; ++i) {
-            if (row[i] == ',') {
-                row[i] = '\0';
-                m_rowEnds.push_back(static_cast<uint32_t>(m_rowStart + i));
-            }
-        }
-        m_rowEnds.push_back(static_cast<uint32_t>(m_text.size()));
+        m_rowHasNul =
+            std::memchr(m_text.data() + m_rowStart, '\0', m_text.size() - m_rowStart) != nullptr;
+        ListRowEnds(',');
         m_rowCommaSeparated = false;
-    }
-    if (m_rowEnds.size() < m_rowFieldCount) {
+    } else if (m_rowEnds.size() < m_rowFieldCount) {
         // Begun by AddFields, which lists the ends only when a field holds a NUL byte.
-        const char* const row = m_text.data() + m_rowStart;
-        const size_t length = m_text.size() - m_rowStart;
-        for (size_t i = 0; i < length; ++i) {
-            if (row[i] == '\0') {
-                m_rowEnds.push_back(static_cast<uint32_t>(m_rowStart + i));
-            }
-        }
-        m_rowEnds.push_back(static_cast<uint32_t>(m_text.size()));
+        ListRowEnds('\0');
     }
     if (separator != 0) {
         m_text.push_back('\0');

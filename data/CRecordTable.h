@@ -79,6 +79,9 @@ class CRecordTable {
     static constexpr size_t kMaxText = std::numeric_limits<uint32_t>::max();
     friend class CreatureRecord;
     std::string_view FieldText(const CreatureRecord& record, uint32_t field) const;
+    // Lists the ends of the row's fields so far, which `separator` (no field's byte) divides,
+    // and makes every separator a NUL byte.
+    void ListRowEnds(char separator);
     void ResetRow();
 
     CColumnIndex m_columns;
