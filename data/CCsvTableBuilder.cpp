@@ -8,6 +8,44 @@
 #include <emmintrin.h>
 #endif
 
+namespace {
+
+// Lines are scanned sixty-four bytes at a time.
+constexpr size_t kScanBlock = 64;
+
+#if defined(__SSE2__)
+// Counts matching bytes per byte lane (a match is -1, subtracted) over steps of four 16-byte
+// compares, and sums the lanes before one can overflow.
+class LaneCounter {
+  public:
+    void Add(__m128i matches) { m_lanes = _mm_sub_epi8(m_lanes, matches); }
+    void EndStep() {
+        if (++m_steps == kStepsPerSum) {
+            Sum();
+        }
+    }
+    size_t Total() {
+        Sum();
+        return m_total;
+    }
+
+  private:
+    static constexpr size_t kStepsPerSum = 63;  // four a step: at most 252 in a lane
+    void Sum() {
+        const __m128i sums = _mm_sad_epu8(m_lanes, _mm_setzero_si128());
+        m_total += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+                   static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        m_lanes = _mm_setzero_si128();
+        m_steps = 0;
+    }
+    __m128i m_lanes = _mm_setzero_si128();
+    size_t m_steps = 0;
+    size_t m_total = 0;
+};
+#endif
+
+}  // namespace
+
 CCsvTableBuilder::CCsvTableBuilder(CRecordTable& table, const CTextFileReader& reader)
     : m_table(table), m_reader(reader) {}
 
@@ -62,30 +100,20 @@ bool CCsvTableBuilder::EndLine() {
     return true;
 }
 
-CCsvTableBuilder::CommaScan CCsvTableBuilder::ScanCommas(std::string_view line, bool checkPlain) {
+CCsvTableBuilder::CommaScan CCsvTableBuilder::ScanCommas(std::string_view line) {
     CommaScan scan;
     const char* const data = line.data();
     const size_t n = line.size();
 #if defined(__SSE2__)
-    // Sixty-four bytes at a time: the commas are counted per byte lane (each subtracts -1) and
-    // summed before a lane can overflow; the plain test works on 64-bit masks, c for commas and
-    // s for white space, carrying the last byte's bits into the next block.
+    // Sixty-four bytes at a time: the commas are counted per byte lane; the plain test works on
+    // 64-bit masks, c for commas and s for white space, carrying the last byte's bits into the
+    // next block.
     const __m128i comma = _mm_set1_epi8(',');
     const __m128i tilde = _mm_set1_epi8('~');
     const __m128i blank = _mm_set1_epi8(' ');
     const __m128i belowTab = _mm_set1_epi8('\t' - 1);
     const __m128i aboveReturn = _mm_set1_epi8('\r' + 1);
-    constexpr size_t kBlock = 64;
-    constexpr size_t kBlocksPerSum = 63;  // four a block: at most 252 in a lane
-    __m128i lanes = _mm_setzero_si128();
-    size_t blocks = 0;
-    auto sumLanes = [&]() {
-        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-        scan.commas += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
-                       static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-        lanes = _mm_setzero_si128();
-        blocks = 0;
-    };
+    LaneCounter commas;
     uint64_t lastComma = 0;  // bit 0: the previous block ended with a comma
     uint64_t lastSpace = 0;  // bit 0: ... with white space
     auto block = [&](const char* p) {
@@ -94,14 +122,9 @@ CCsvTableBuilder::CommaScan CCsvTableBuilder::ScanCommas(std::string_view line, 
         for (int k = 0; k < 4; ++k) {
             v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
             isComma[k] = _mm_cmpeq_epi8(v[k], comma);
-            lanes = _mm_sub_epi8(lanes, isComma[k]);
+            commas.Add(isComma[k]);
         }
-        if (++blocks == kBlocksPerSum) {
-            sumLanes();
-        }
-        if (!checkPlain) {
-            return;
-        }
+        commas.EndStep();
         uint64_t c = 0;
         uint64_t s = 0;
         __m128i anyTilde = _mm_setzero_si128();
@@ -123,27 +146,26 @@ CCsvTableBuilder::CommaScan CCsvTableBuilder::ScanCommas(std::string_view line, 
         lastSpace = s >> 63;
     };
     size_t i = 0;
-    for (; i + kBlock <= n && scan.plain; i += kBlock) {
+    for (; i + kScanBlock <= n && scan.plain; i += kScanBlock) {
         block(data + i);
     }
     if (i < n && scan.plain) {
         // The rest of the line, padded with NUL bytes, which are none of the three.
-        alignas(16) char rest[kBlock] = {};
+        alignas(16) char rest[kScanBlock] = {};
         std::memcpy(rest, data + i, n - i);
         block(rest);
     }
-    sumLanes();
+    scan.commas = commas.Total();
 #else
     auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     for (size_t i = 0; i < n; ++i) {
         if (data[i] == ',') {
             ++scan.commas;
-            if (checkPlain &&
-                ((i > 0 && isSpace(data[i - 1])) || (i + 1 < n && isSpace(data[i + 1])))) {
+            if ((i > 0 && isSpace(data[i - 1])) || (i + 1 < n && isSpace(data[i + 1]))) {
                 scan.plain = false;
                 break;
             }
-        } else if (checkPlain && data[i] == '~') {
+        } else if (data[i] == '~') {
             scan.plain = false;
             break;
         }
@@ -180,27 +202,31 @@ uint64_t CCsvTableBuilder::CommaFinder::Mask(size_t block) const {
 size_t CCsvTableBuilder::CountByte(std::string_view text, char c) {
     const char* const data = text.data();
     const size_t n = text.size();
-    size_t count = 0;
-    size_t i = 0;
 #if defined(__SSE2__)
-    // Per byte lane (each match subtracts -1), summed at most every 255 blocks.
     const __m128i wanted = _mm_set1_epi8(c);
-    while (i + 16 <= n) {
-        __m128i lanes = _mm_setzero_si128();
-        const size_t blocks = std::min<size_t>((n - i) / 16, 255);
-        for (size_t b = 0; b < blocks; ++b, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, wanted));
+    LaneCounter matches;
+    auto block = [&](const char* p) {
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            matches.Add(_mm_cmpeq_epi8(v, wanted));
         }
-        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
-                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        matches.EndStep();
+    };
+    size_t i = 0;
+    for (; i + kScanBlock <= n; i += kScanBlock) {
+        block(data + i);
     }
+    if (i < n) {
+        // The rest, padded with a byte that is not `c`.
+        alignas(16) char rest[kScanBlock];
+        std::memset(rest, ~c, sizeof rest);
+        std::memcpy(rest, data + i, n - i);
+        block(rest);
+    }
+    return matches.Total();
+#else
+    return static_cast<size_t>(std::count(data, data + n, c));
 #endif
-    for (; i < n; ++i) {
-        count += data[i] == c ? 1 : 0;
-    }
-    return count;
 }
 
 void CCsvTableBuilder::AddCommaSeparatedFields(std::string_view line, size_t commas) {

@@ -62,25 +62,30 @@ class CCsvTableBuilder {
             m_fields.push_back(text);  // added to the table as a whole row at the line's end
         }
     }
-    // What a scan of a line found: its commas, and (when asked for) whether its fields are
-    // just the texts between them: no "~" anywhere and no white space next to a comma.
+    // What a scan of a line found: whether its fields are just the texts between its commas
+    // (no "~" anywhere and no white space next to a comma), and then how many commas it has.
     struct CommaScan {
         size_t commas = 0;
         bool plain = true;
     };
-    // Counts the commas of `line`; with `checkPlain`, also tells whether it is plain as above
-    // (the count is then only complete for a plain line).
-    static CommaScan ScanCommas(std::string_view line, bool checkPlain);
+    // Tells whether `line` is plain as above, counting its commas; the count is only complete
+    // for a plain line.
+    static CommaScan ScanCommas(std::string_view line);
     // How many times `c` occurs in `text`.
     static size_t CountByte(std::string_view text, char c);
     // Adds the fields of `line` between its `commas` commas, except that a comma at the very end
     // gives no final empty field.
     void AddCommaSeparatedFields(std::string_view line, size_t commas);
-    // Drops a UTF-8 byte-order mark from the start of the file's first line.
-    static void DropByteOrderMark(std::string_view& line) {
-        if (line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    // Reads the next physical line of the file, as CTextFileReader::ReadLine; the file's first
+    // line comes without a UTF-8 byte-order mark.
+    static CTextFileReader::Status ReadLine(CTextFileReader& reader, std::string_view& line) {
+        const bool first = reader.BytesConsumed() == 0;
+        const CTextFileReader::Status status = reader.ReadLine(line);
+        if (first && status == CTextFileReader::Status::kLine && line.size() >= 3 &&
+            line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
             line.remove_prefix(3);
         }
+        return status;
     }
 
     // Ends the current line. False when the table can take no more rows.

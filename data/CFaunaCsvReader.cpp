@@ -38,7 +38,7 @@ CCsvTableBuilder::CommaScan ScanPlainLine(std::string_view line) {
     if (line.empty() || IsSpace(line.front()) || IsSpace(line.back())) {
         return CCsvTableBuilder::CommaScan{0, false};
     }
-    return CCsvTableBuilder::ScanCommas(line, true);
+    return CCsvTableBuilder::ScanCommas(line);
 }
 
 // Splits a line that is not plain (see ScanPlainLine) field by field.
@@ -81,13 +81,9 @@ CTextFileReader::Status CFaunaCsvReader::ReadRecordText(CTextFileReader& reader,
     size_t tildes = 0;
     std::string_view physical;
     for (;;) {
-        const bool first = reader.BytesConsumed() == 0;
-        const CTextFileReader::Status status = reader.ReadLine(physical);
+        const CTextFileReader::Status status = CCsvTableBuilder::ReadLine(reader, physical);
         if (status != CTextFileReader::Status::kLine) {
             return status;
-        }
-        if (first) {
-            CCsvTableBuilder::DropByteOrderMark(physical);
         }
         if (physical.empty()) {
             continue;

@@ -5,7 +5,7 @@
 namespace {
 
 void SplitLine(std::string_view line, CCsvTableBuilder& builder) {
-    builder.AddCommaSeparatedFields(line, CCsvTableBuilder::ScanCommas(line, false).commas);
+    builder.AddCommaSeparatedFields(line, CCsvTableBuilder::CountByte(line, ','));
 }
 
 }  // namespace
@@ -13,11 +13,7 @@ void SplitLine(std::string_view line, CCsvTableBuilder& builder) {
 bool CMonstersCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
     auto nextLine = [&reader](std::string_view& line) {
         for (;;) {
-            const bool first = reader.BytesConsumed() == 0;
-            const CTextFileReader::Status status = reader.ReadLine(line);
-            if (first && status == CTextFileReader::Status::kLine) {
-                CCsvTableBuilder::DropByteOrderMark(line);
-            }
+            const CTextFileReader::Status status = CCsvTableBuilder::ReadLine(reader, line);
             if (status != CTextFileReader::Status::kLine ||
                 (!line.empty() && line.front() != '#')) {
                 return status;
