@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <future>
+#include <iterator>
 #include <system_error>
 #include <thread>
 
@@ -157,22 +158,7 @@ void CComboBoxModel::AddMany(std::vector<std::string> texts, const std::vector<v
     }
     if (!m_sorted) {
         Flush();
-        const int at = static_cast<int>(m_rows.size());
-        QComboBox* combo = Combo();
-        const bool hadSelection = combo != nullptr && combo->currentIndex() >= 0;
-        if (m_rows.capacity() < m_rows.size() + items.size()) {
-            m_rows.reserve(std::max(m_rows.size() + items.size(), m_rows.capacity() * 2));
-        }
-        beginInsertRows(QModelIndex(), at, at + static_cast<int>(items.size()) - 1);
-        for (std::unique_ptr<Item>& item : items) {
-            m_rows.push_back(std::move(item));
-        }
-        endInsertRows();
-        if (combo != nullptr && !hadSelection) {
-            combo->setCurrentIndex(-1);
-        }
-        m_lastAdded = m_rows.back().get();
-        m_lastAddedIndex = static_cast<int>(m_rows.size()) - 1;
+        InsertRows(static_cast<int>(m_rows.size()), std::move(items));
         return;
     }
     if (m_waiting.capacity() < m_waiting.size() + items.size()) {
@@ -194,18 +180,26 @@ int CComboBoxModel::Insert(int index, const std::string& bytes) {
         return -1;
     }
     const int at = index == -1 ? count : index;
+    std::vector<std::unique_ptr<Item>> items;
+    items.push_back(MakeItem(bytes));
+    InsertRows(at, std::move(items));
+    return at;
+}
+
+void CComboBoxModel::InsertRows(int at, std::vector<std::unique_ptr<Item>> items) {
     QComboBox* combo = Combo();
     const bool hadSelection = combo != nullptr && combo->currentIndex() >= 0;
-    beginInsertRows(QModelIndex(), at, at);
-    m_rows.insert(m_rows.begin() + at, MakeItem(bytes));
+    const int last = at + static_cast<int>(items.size()) - 1;
+    beginInsertRows(QModelIndex(), at, last);
+    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(items.begin()),
+                  std::make_move_iterator(items.end()));
     endInsertRows();
     // QComboBox selects the first item put into an empty list; this list does not.
     if (combo != nullptr && !hadSelection) {
         combo->setCurrentIndex(-1);
     }
-    m_lastAdded = m_rows[static_cast<size_t>(at)].get();
-    m_lastAddedIndex = at;
-    return at;
+    m_lastAdded = m_rows[static_cast<size_t>(last)].get();
+    m_lastAddedIndex = last;
 }
 
 bool CComboBoxModel::Remove(int index) {

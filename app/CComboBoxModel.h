@@ -64,6 +64,9 @@ class CComboBoxModel : public QAbstractListModel {
     static bool KeyLess(const QString& a, const QString& b);
     std::unique_ptr<Item> MakeItem(std::string bytes) const;
     Item* ItemAt(int index);
+    // Puts `items` (at least one) in the shown rows from row `at` on, unsorted; adding selects
+    // nothing.
+    void InsertRows(int at, std::vector<std::unique_ptr<Item>> items);
     // `items` (in the order added) ordered by key, equal keys in the order added.
     static std::vector<std::unique_ptr<Item>> SortedByKey(std::vector<std::unique_ptr<Item>> items);
     void QueueFlush();
