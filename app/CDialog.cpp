@@ -25,7 +25,11 @@ END_MESSAGE_MAP()
 CDialog::CDialog(int templateId, QWidget* parent)
     : QDialog(parent), m_templateId(templateId), m_template(FindDialogTemplate(templateId)) {
     Attach(this);
-    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    // Window managers often keep Alt+Space for their own window menu; Shift+F10 and the Menu
+    // key reach this one all the same.
+    auto* shortcut = new QShortcut(this);
+    shortcut->setKeys({QKeySequence(Qt::ALT | Qt::Key_Space), QKeySequence(Qt::SHIFT | Qt::Key_F10),
+                       QKeySequence(Qt::Key_Menu)});
     QObject::connect(shortcut, &QShortcut::activated, this,
                      [this]() { GetSystemMenu()->TrackPopupMenu(mapToGlobal(QPoint(0, 0))); });
 }

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cstdlib>
 
+#include "app/CClippedTextTip.h"
 #include "app/CComboBoxModel.h"
 #include "app/CDialogUnits.h"
 #include "app/CDropDownListStyle.h"
@@ -144,6 +145,7 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
             }
             if (edit->isReadOnly()) {
                 ShowReadOnlyOnFace(edit);
+                CClippedTextTip::Install(edit);
             }
             SetFocusPolicy(edit, c, Qt::ClickFocus);
             QObject::connect(edit, &QLineEdit::textChanged, edit, [&target, id]() {

@@ -13,7 +13,8 @@ class QWidget;
 // over a CComboBoxModel, QPushButton, QProgressBar; each is named "ctl<number>" (unnamed for
 // number -1). Control objects attach to these widgets through DDX_Control. A group box draws
 // its frame at the same height with or without a title; a drop-down list opens below its box
-// and shows as many lines as the template's height leaves room for.
+// and shows as many lines as the template's height leaves room for. A read-only single-line
+// edit box whose text does not fit shows it whole as its tooltip (CClippedTextTip).
 //
 // Notifications go to `target` as messages: a push button's click as WM_COMMAND BN_CLICKED,
 // a user's pick in a drop-down list as CBN_SELCHANGE, an edit box's text change as EN_CHANGE.

@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QKeySequence>
 #include <QToolBar>
 #include <QToolTip>
 #include <cstring>
 
+#include "app/AcceleratorResource.h"
 #include "app/CIconLoader.h"
 #include "app/CTextCodec.h"
 #include "app/ToolBarResource.h"
@@ -16,6 +18,30 @@ IMPLEMENT_DYNAMIC(CToolBar, CWnd)
 namespace {
 constexpr const char* kIdProperty = "grimloreCommand";
 constexpr const char* kCheckedProperty = "grimloreChecked";
+// A tip is cut to what the owner's answer holds, its terminator aside.
+constexpr qsizetype kTipChars = sizeof(TOOLTIPTEXTA::szText) - 1;
+
+// The key of command `id` in `keys`; none when the table has no entry for it.
+QKeySequence KeyOf(const AcceleratorResource* keys, UINT id) {
+    if (keys != nullptr) {
+        for (const AcceleratorEntry& entry : keys->entries) {
+            if (entry.command == id) {
+                return QKeySequence(QString::fromLatin1(entry.key), QKeySequence::PortableText);
+            }
+        }
+    }
+    return {};
+}
+
+// `tip` followed by " (" and `key` as the desktop writes it and ")"; the key stays whole, a
+// name too long for both gives way. `tip` alone when it or the key is empty.
+QString TipWithKey(const QString& tip, const QKeySequence& key) {
+    if (tip.isEmpty() || key.isEmpty()) {
+        return tip;
+    }
+    const QString shown = QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + u')';
+    return tip.left(std::max<qsizetype>(0, kTipChars - shown.size())) + shown;
+}
 }  // namespace
 
 // Turns the tool buttons' tooltip events into requests to the owner.
@@ -87,6 +113,7 @@ bool CToolBar::LoadToolBar(UINT resourceId) {
     if (bar == nullptr || resource == nullptr) {
         return false;
     }
+    const AcceleratorResource* keys = FindAcceleratorResource(resourceId);
     bar->clear();
     bar->setIconSize(QSize(resource->buttonWidth, resource->buttonHeight));
     for (const UINT id : resource->items) {
@@ -98,6 +125,10 @@ bool CToolBar::LoadToolBar(UINT resourceId) {
             action->setProperty(kIdProperty, id);
             const QString name = CTextCodec::ToDisplay(RequestToolTipText(id));
             action->setText(name);
+            // The key works anywhere in the bar's window while it is enabled and active; the
+            // button's tooltip property, which no one shows, describes it to screen readers.
+            action->setShortcut(KeyOf(keys, id));
+            action->setToolTip(TipWithKey(name, action->shortcut()));
             QObject::connect(action, &QAction::triggered, bar, [this, action, id]() {
                 // The pressed state belongs to CheckButton, not to the click.
                 if (action->isCheckable()) {
@@ -139,11 +170,17 @@ std::string CToolBar::RequestToolTipText(UINT id) const {
     return std::string(request.lpszText);
 }
 
+QString CToolBar::ShownToolTip(UINT id) const {
+    const QAction* action = m_ctrl.Action(id);
+    return TipWithKey(CTextCodec::ToDisplay(RequestToolTipText(id)),
+                      action != nullptr ? action->shortcut() : QKeySequence());
+}
+
 void CToolBar::ShowToolTip(QWidget* tool, UINT id, const QPoint& globalPos) const {
-    const std::string text = RequestToolTipText(id);
-    if (text.empty()) {
+    const QString text = ShownToolTip(id);
+    if (text.isEmpty()) {
         QToolTip::hideText();
         return;
     }
-    QToolTip::showText(globalPos, CTextCodec::ToDisplay(text), tool);
+    QToolTip::showText(globalPos, text, tool);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <string>
 
 #include "app/CToolBarCtrl.h"
@@ -13,7 +14,13 @@ class QToolBar;
 // the owner for the tip with a TTN_NEEDTEXT notification (a TOOLTIPTEXTA whose hdr.idFrom is
 // the number, hdr.hwndFrom null, uFlags 0); the owner's handler writes the text (bytes) into
 // szText or points lpszText at it. No answer, or an empty text, shows no tip. Each button's
-// accessible name is its tip, asked once when the toolbar is loaded.
+// accessible name is the owner's tip, asked once when the toolbar is loaded.
+//
+// A button's key comes from the accelerator table with the toolbar's number: pressed anywhere
+// in the bar's window, it sends the button's command just as a click does (not while the
+// window is disabled or another window, such as a modal dialog, is active). The tip shown
+// ends with that key as the desktop writes it, "Print (Ctrl+P)", and so does the button's
+// accessible description.
 class CToolBar : public CWnd {
     DECLARE_DYNAMIC(CToolBar)
 
@@ -36,6 +43,10 @@ class CToolBar : public CWnd {
 
     // The tip the owner gives for tool `id` (bytes); empty when it gives none.
     std::string RequestToolTipText(UINT id) const;
+    // The tip shown for tool `id`: the owner's, followed by " (" and the button's key and ")"
+    // when it has one; at most 79 characters, of which the key keeps its own. Empty when the
+    // owner gives no tip.
+    QString ShownToolTip(UINT id) const;
 
   private:
     class ToolTipFilter;

@@ -158,6 +158,8 @@ class CDialogWidgetTest : public QObject {
     void EachRunBuildsFreshControlsAndReattaches();
     void ModelessDialogHidesOnOkAndCancel();
     void SystemMenuHasTheStandardEntriesAndAppended();
+    void SystemMenuOpensFromTheKeyboard_data();
+    void SystemMenuOpensFromTheKeyboard();
     void SystemMenuCloseEndsWithCancel();
     void RuntimeClassOfDialogs();
 };
@@ -440,16 +442,38 @@ void CDialogWidgetTest::SystemMenuHasTheStandardEntriesAndAppended() {
     QCOMPARE(dlg.m_log, std::string("sys:16;"));
     QCOMPARE(dlg.GetSystemMenu(), menu);
 
-    // A right click on the background and Alt+Space open it.
+    // A right click on the background opens it.
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), dlg.mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(&dlg, &event);
     QTRY_VERIFY(menu->Menu()->isVisible());
     menu->Menu()->hide();
-    QTest::keyClick(&dlg, Qt::Key_Space, Qt::AltModifier);
-    QTRY_VERIFY(menu->Menu()->isVisible());
-    menu->Menu()->hide();
+}
+
+void CDialogWidgetTest::SystemMenuOpensFromTheKeyboard_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Alt+Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers(Qt::AltModifier);
+    // For a window manager that keeps Alt+Space to itself.
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers();
+}
+
+void CDialogWidgetTest::SystemMenuOpensFromTheKeyboard() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    CProbeDlg dlg;
+    QVERIFY(dlg.Create());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    // From an edit box too, which has a menu of its own for a right click.
+    Edit(dlg)->setFocus();
+    QTest::keyClick(Edit(dlg), static_cast<Qt::Key>(key), modifiers);
+    QMenu* menu = dlg.GetSystemMenu()->Menu();
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), menu);
+    menu->hide();
 }
 
 void CDialogWidgetTest::SystemMenuCloseEndsWithCancel() {

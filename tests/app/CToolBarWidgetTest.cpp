@@ -1,5 +1,7 @@
-// Toolbar 145: buttons and separators in order, commands, pressed state, tooltips from the
-// owner's TTN_NEEDTEXT handler; the string table behind the tips.
+// Toolbar 145: buttons and separators in order, commands by click and by key, pressed state,
+// tooltips from the owner's TTN_NEEDTEXT handler with the buttons' keys; the string table
+// behind the tips.
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,8 +31,8 @@ class COwnerDlg : public CDialog {
         auto* request = reinterpret_cast<TOOLTIPTEXTA*>(pNMHDR);
         const UINT id = static_cast<UINT>(pNMHDR->idFrom);
         m_requests.push_back(id);
-        std::string text;
-        if (id != 0 && LoadString(id, text)) {
+        std::string text = m_answer;
+        if (id != 0 && m_answer.empty() && LoadString(id, text)) {
             const size_t newline = text.find('\n');
             text = newline == std::string::npos ? std::string() : text.substr(newline + 1);
         }
@@ -42,6 +44,7 @@ class COwnerDlg : public CDialog {
 
     std::vector<UINT> m_requests;
     std::vector<UINT> m_commands;
+    std::string m_answer;  // given for every tool instead of the command's short name
 };
 
 BEGIN_MESSAGE_MAP(COwnerDlg, CDialog)
@@ -77,6 +80,8 @@ class CToolBarWidgetTest : public QObject {
     void ButtonsAndSeparatorsComeInOrder();
     void ClicksSendCommandsAndLeaveThePressedState();
     void TipsComeFromTheOwnersHandler();
+    void KeysSendCommandsWhileTheWindowIsUsable();
+    void TipsEndWithTheKey();
     void BarsAreLaidOutAlongTheTop();
     void FailuresAreReported();
     void BarOutlivingItsObjectIsHarmless();
@@ -156,7 +161,7 @@ void CToolBarWidgetTest::TipsComeFromTheOwnersHandler() {
     QWidget* download = bar.GetToolBarCtrl().GetButtonWidget(32777);
     QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), download->mapToGlobal(QPoint(4, 4)));
     QApplication::sendEvent(download, &hover);
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Download Dataset"));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Download Dataset (Ctrl+D)"));
     QCOMPARE(owner.m_requests.back(), 32777u);
 
     // Without CBRS_TOOLTIPS nobody is asked.
@@ -166,6 +171,48 @@ void CToolBarWidgetTest::TipsComeFromTheOwnersHandler() {
     owner.m_requests.clear();
     QCOMPARE(quiet.RequestToolTipText(32777), std::string());
     QVERIFY(owner.m_requests.empty());
+}
+
+void CToolBarWidgetTest::KeysSendCommandsWhileTheWindowIsUsable() {
+    COwnerDlg owner;
+    CToolBar bar;
+    QVERIFY(CreateLoaded(owner, bar));
+    CToolBarCtrl& ctrl = bar.GetToolBarCtrl();
+    QVERIFY(ctrl.CheckButton(32776, true));
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    QTest::keyClick(owner.windowHandle(), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(owner.windowHandle(), Qt::Key_F1);
+    QTest::keyClick(owner.windowHandle(), Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(owner.m_commands, (std::vector<UINT>{32777, 57670, 32776}));
+    QVERIFY(ctrl.IsButtonChecked(32776));  // as for a click, only CheckButton changes it
+    // Not while the window is disabled.
+    owner.EnableWindow(false);
+    QTest::keyClick(owner.windowHandle(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(owner.m_commands.size(), size_t{3});
+}
+
+void CToolBarWidgetTest::TipsEndWithTheKey() {
+    COwnerDlg owner;
+    CToolBar bar;
+    QVERIFY(CreateLoaded(owner, bar));
+    QCOMPARE(bar.ShownToolTip(32771), QStringLiteral("Copy to Clipboard (Ctrl+Shift+C)"));
+    QCOMPARE(bar.ShownToolTip(0), QString());
+    // Screen readers get the key in the description; the name stays the short name.
+    QAccessibleInterface* copy =
+        QAccessible::queryAccessibleInterface(bar.GetToolBarCtrl().GetButtonWidget(32771));
+    QCOMPARE(copy->text(QAccessible::Name), QStringLiteral("Copy to Clipboard"));
+    QCOMPARE(copy->text(QAccessible::Description),
+             QStringLiteral("Copy to Clipboard (Ctrl+Shift+C)"));
+    // The tip keeps to 79 characters: a long name is cut, its key kept.
+    owner.m_answer = std::string(79, 'n');
+    QCOMPARE(bar.ShownToolTip(32777), QString(79 - 9, u'n') + QStringLiteral(" (Ctrl+D)"));
+    // No tip from the owner shows no key on its own either.
+    CToolBar silent;
+    QVERIFY(
+        silent.CreateEx(&owner, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, QRect(), 59393));
+    QVERIFY(silent.LoadToolBar(145));
+    QCOMPARE(silent.ShownToolTip(32777), QString());
 }
 
 void CToolBarWidgetTest::BarsAreLaidOutAlongTheTop() {

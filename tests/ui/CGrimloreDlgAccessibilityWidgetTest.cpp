@@ -1,6 +1,7 @@
 // What a screen reader gets from the main window and the choose-file dialog, read through Qt's
 // accessibility interfaces over odd data: names of every box, values as text, the labels of the
-// two lists, the standings rows, the toolbar and the dialog's prompt and buttons.
+// two lists, the standings rows, values too long for their boxes, the toolbar and the dialog's
+// prompt and buttons.
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -12,6 +13,7 @@
 #include <QToolBar>
 #include <QtTest>
 #include <memory>
+#include <vector>
 
 #include "app/CTextCodec.h"
 #include "tests/ui/CWindowTestData.h"
@@ -117,6 +119,29 @@ class CGrimloreDlgAccessibilityWidgetTest : public QObject {
         QCOMPARE(box->text(QAccessible::Name), name);
         QVERIFY(box->state().readOnly);
         QCOMPARE(ReadText(box), value);
+    }
+
+    // A value cut off by its box is its tooltip and description, whole; one that fits has
+    // neither, also after a longer one was shown in the same box.
+    void clippedValuesAreDescribedWhole() {
+        struct Box {
+            int id;
+            QString tip;
+        };
+        const QString spawnType =
+            QStringLiteral("Generator of Endless Shrieking Minions Beneath The Ice");
+        const QString buffs = QStringLiteral("Hex of Frailty, Blessing of Bark");
+        const auto verify = [this](const std::vector<Box>& boxes) {
+            for (const Box& box : boxes) {
+                QWidget* widget = Item(box.id);
+                QCOMPARE(widget->toolTip(), box.tip);
+                QCOMPARE(Accessible(widget)->text(QAccessible::Description), box.tip);
+            }
+        };
+        verify({{1012, spawnType}, {1058, buffs}, {1002, QString()}});
+        ChooseText(1000, "Gribble");
+        verify({{1012, QString()}, {1002, QString()}});
+        QCOMPARE(ReadText(Accessible(Item(1012))), QStringLiteral("Roaming"));
     }
 
     void everyShownBoxHasItsOwnName() {

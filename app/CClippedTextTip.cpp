@@ -1,0 +1,85 @@
+#include "app/CClippedTextTip.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace {
+
+constexpr const char* kWatchedProperty = "grimloreClippedTextTip";
+// A line edit keeps this many pixels free on each side of its text, and one more at the end
+// for the cursor, before it starts to scroll.
+constexpr int kTextSideMargin = 2;
+constexpr int kCursorWidth = 1;
+
+// The width the box's text is drawn in, as the line edit lays it out.
+int InnerWidth(const QLineEdit& box) {
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    option.rect = box.contentsRect();
+    option.lineWidth =
+        box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (box.isReadOnly()) {
+        option.state |= QStyle::State_ReadOnly;
+    }
+    const QRect contents = box.style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, &box)
+                               .marginsRemoved(box.textMargins());
+    return contents.width() - 2 * kTextSideMargin;
+}
+
+}  // namespace
+
+// Updates the box's tip when its font or size changes; its text changes come by signal.
+class CClippedTextTip::Watcher : public QObject {
+  public:
+    explicit Watcher(QLineEdit* box) : QObject(box) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::FontChange:
+            case QEvent::Resize:
+            case QEvent::StyleChange:
+                if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+                    CClippedTextTip::Update(*box);
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
+
+void CClippedTextTip::Install(QLineEdit* box) {
+    if (box == nullptr || box->property(kWatchedProperty).toBool()) {
+        return;
+    }
+    box->setProperty(kWatchedProperty, true);
+    box->installEventFilter(new Watcher(box));
+    QObject::connect(box, &QLineEdit::textChanged, box, [box]() { Update(*box); });
+    Update(*box);
+}
+
+bool CClippedTextTip::IsClipped(const QLineEdit& box) {
+    const QString shown = box.displayText();
+    if (shown.isEmpty()) {
+        return false;
+    }
+    const qreal width = QFontMetricsF(box.font()).horizontalAdvance(shown);
+    return qRound(width) + kCursorWidth > InnerWidth(box);
+}
+
+void CClippedTextTip::Update(QLineEdit& box) {
+    const QString tip = IsClipped(box) ? box.text() : QString();
+    if (box.toolTip() != tip) {
+        box.setToolTip(tip);
+    }
+    if (box.accessibleDescription() != tip) {
+        box.setAccessibleDescription(tip);
+    }
+}
