@@ -260,19 +260,10 @@ TEST_F(CDatasetDownloadTest, FailedTransfersInstallNothing) {
         {"a scheme other than http", "file://" + m_data / "monsters.csv.last"},
         {"no scheme", "127.0.0.1/monsters.csv"},
     };
-    const auto before = KeptFiles();
     for (const auto& [what, url] : cases) {
         SCOPED_TRACE(what);
-        OpenUrl(url);
-        Download();
-        EXPECT_FALSE(m_dataset->m_downloadReady);
-        EXPECT_EQ(m_dataset->m_downloadFile, nullptr);
-        Install();
-        m_dataset.reset();
-        EXPECT_EQ(KeptFiles(), before);
+        ExpectNothingInstalled(url, "0");
     }
-    EXPECT_EQ(m_reloads, 0);
-    EXPECT_TRUE(m_box.m_shown.empty());
     // An error page is never even written.
     EXPECT_EQ(Read("download.dat").value_or("").find("Not Found"), std::string::npos);
 }
