@@ -73,8 +73,9 @@ bool CBackupInstaller::Install(const std::string& dataFile, const std::string& d
     CFileOperations& files = CFileOperations::Current();
     const std::string backup = dataFile + ".last";
 
-    files.Remove(backup);  // usually there is none yet
-    const bool backedUp = files.Rename(dataFile, backup);
+    // The data file takes the backup's name in one step, so the old backup is given up only
+    // for it: without a data file, or when that move fails, the backup stays as it was.
+    const bool backedUp = files.Replace(dataFile, backup);
     if (!backedUp) {
         const std::string warning =
             FillIn(kBackupWarning, {dataFile, backup, backup, backup, downloadPath, downloadPath});
@@ -85,17 +86,18 @@ bool CBackupInstaller::Install(const std::string& dataFile, const std::string& d
     // After the backup the data file is gone and this is a plain rename. Without a backup it
     // replaces the data file in one step, so the old data are given up only for the new ones:
     // a download that cannot be moved leaves the data file as it was.
-    if (!files.Replace(downloadPath, dataFile)) {
-        // The data file keeps its data, as the message says: the backup goes back in place.
-        if (backedUp) {
-            files.Rename(backup, dataFile);
-        }
-        AfxMessageBox(
-            FillIn(kInstallFailure, {downloadPath, dataFile, dataFile, downloadPath, downloadPath}),
-            MB_OK);
-        return false;
+    if (files.Replace(downloadPath, dataFile)) {
+        return true;
     }
-    return true;
+    // The backup goes back in place, so that the data file keeps its data as the message says.
+    if (backedUp && !files.Rename(backup, dataFile)) {
+        // Then the data stay in the backup, which nothing here removes (Revert brings them
+        // back), and the caller, told that nothing was installed, keeps the records it has.
+    }
+    AfxMessageBox(
+        FillIn(kInstallFailure, {downloadPath, dataFile, dataFile, downloadPath, downloadPath}),
+        MB_OK);
+    return false;
 }
 
 bool CBackupInstaller::Restore(const std::string& dataFile, RestoreKind kind) {

@@ -10,8 +10,11 @@ enum class RestoreKind { Revert, Original };
 // through the file-operations service (platform/).
 class CBackupInstaller {
   public:
-    // Moves `dataFile` to "<dataFile>.last" and `downloadPath` to `dataFile`, asking the user
-    // when the backup cannot be made. True when `dataFile` now holds the download.
+    // Moves `dataFile` to "<dataFile>.last", replacing the old backup in one step, and
+    // `downloadPath` to `dataFile`, asking the user when the backup cannot be made (the old
+    // backup then stays as it was). When the download cannot be moved, the backup is moved back
+    // to `dataFile`, or stays where it is if that fails too. True when `dataFile` now holds the
+    // download.
     static bool Install(const std::string& dataFile, const std::string& downloadPath);
     // Copies "<dataFile>.last" (Revert) or "<dataFile>.original" (Original) over `dataFile`,
     // reporting a failure. True when `dataFile` was replaced.

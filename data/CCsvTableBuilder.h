@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,6 +53,22 @@ class CCsvTableBuilder {
                 return false;
             }
         }
+    }
+
+    // The column names of the first line that `nextLine(line)` gives, split by `split(line,
+    // builder)` as Fill splits its header line; nothing when the file ends or a read error comes
+    // first. Reads no further than that line.
+    template <typename NextLine, typename Split>
+    static std::optional<std::vector<std::string>> ReadColumns(const CTextFileReader& reader,
+                                                               NextLine&& nextLine, Split&& split) {
+        CRecordTable unused;
+        CCsvTableBuilder builder(unused, reader);
+        std::string_view line;
+        if (nextLine(line) != CTextFileReader::Status::kLine) {
+            return std::nullopt;
+        }
+        split(line, builder);
+        return std::move(builder.m_names);
     }
 
     // Adds the next field of the current line.

@@ -13,6 +13,7 @@
 #include "data/CDataFolderSetting.h"
 #include "data/CFaunaCsvReader.h"
 #include "data/CMonstersCsvReader.h"
+#include "platform/CFileOperations.h"
 #include "platform/CHttpFile.h"
 #include "platform/CInternetException.h"
 #include "platform/CInternetSession.h"
@@ -127,6 +128,33 @@ const std::string* CDataset::DataFilePath(int fileNumber) const {
     }
 }
 
+const CRecordTable* CDataset::DataFileRecords(int fileNumber) const {
+    switch (fileNumber) {
+        case kMonstersFile:
+            return &m_monsterRecords;
+        case kFaunaFile:
+            return &m_faunaRecords;
+        default:
+            return nullptr;
+    }
+}
+
+bool CDataset::IsDataFile(const std::string& path, int fileNumber) {
+    CTextFileReader reader;
+    if ((fileNumber != kMonstersFile && fileNumber != kFaunaFile) || !reader.Open(path)) {
+        return false;
+    }
+    std::optional<std::vector<std::string>> columns;
+    try {
+        columns = fileNumber == kFaunaFile ? CFaunaCsvReader::ReadColumns(reader)
+                                           : CMonstersCsvReader::ReadColumns(reader);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return columns.has_value() &&
+           std::find(columns->begin(), columns->end(), kCreatureIdColumn) != columns->end();
+}
+
 void CDataset::CloseDownloadFile() {
     if (m_downloadFile != nullptr) {
         std::fclose(m_downloadFile);
@@ -208,7 +236,7 @@ void CDataset::ReadMonsters(const std::string& path, CRecordTable& monsters,
     }
     CMonstersCsvReader::Read(reader, monsters);
     // The index refers to the records and their texts, so it is built once all rows are in.
-    const std::vector<uint32_t>* idPositions = monsters.Columns().Positions("faunaid");
+    const std::vector<uint32_t>* idPositions = monsters.Columns().Positions(kCreatureIdColumn);
     if (idPositions == nullptr) {
         return;
     }
@@ -425,14 +453,19 @@ void CDataset::DownloadSource(int source, DownloadProgress callback, void* conte
             callback(context, bytes, total, announced);
         }
     };
+    const int32_t target = DownloadTarget(type->second);
+    const CRecordTable* records = DataFileRecords(target);
     CInternetSession session(ProgramName(), stop);
     std::unique_ptr<CHttpFile> response = session.OpenURL(url->second);
     if (response == nullptr) {
         session.Close();
         return;
     }
+    // No more than the file's reader would take in, whatever the body decodes to.
+    response->LimitBody(records != nullptr ? records->ByteLimit()
+                                           : CRecordTable::kDefaultByteLimit);
     try {
-        m_downloadFile = std::fopen(m_downloadPath.c_str(), "w");
+        m_downloadFile = CFileOperations::Current().CreateOwnFile(m_downloadPath);
         if (m_downloadFile == nullptr) {
             throw CInternetException("the download file cannot be created");
         }
@@ -462,8 +495,11 @@ void CDataset::DownloadSource(int source, DownloadProgress callback, void* conte
         // What is still buffered must reach the file too: a failed close is a failed write.
         const bool written = std::fclose(m_downloadFile) == 0;
         m_downloadFile = nullptr;
-        if (written) {
-            m_downloadTarget = DownloadTarget(type->second);
+        // A body that is not a file of the chosen kind (an error page, an empty body, ...)
+        // fails the transfer like a broken connection. A source of another number installs
+        // nothing anyway.
+        if (written && (records == nullptr || IsDataFile(m_downloadPath, target))) {
+            m_downloadTarget = target;
             m_downloadReady = true;
         }
     } catch (const CInternetException&) {

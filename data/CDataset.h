@@ -31,6 +31,8 @@ class CDataset : public CCreatureSheet {
     using TypeNames = std::unordered_map<std::string, std::string>;
     static constexpr const char* kFaunaFileName = "fauna.csv";
     static constexpr const char* kMonstersFileName = "monsters.csv";
+    // The creature id, the column that joins the two files; a data file's header names it.
+    static constexpr const char* kCreatureIdColumn = "faunaid";
 
     // Reads the settings, then both files. `modulePath` names the file whose folder is the
     // default data folder; null means the running executable.
@@ -53,10 +55,13 @@ class CDataset : public CCreatureSheet {
     void BuildTypeIndex();
 
     // Fetches source `source` line by line into m_downloadPath, reporting progress before
-    // every read and after every line written; on the download worker. Sets m_downloadReady
-    // only when the whole body of a successful response has been written; a failure or `stop`
-    // leaves whatever was written and the flag clear. Nothing is written when the source lacks
-    // its "url" or "type" entry or the server gives no successful response.
+    // every read and after every line written; on the download worker. m_downloadPath is
+    // always a regular file of the transfer's own making (see CFileOperations::CreateOwnFile).
+    // Sets m_downloadReady only when the whole body of a 200 (OK) response has been written
+    // and, for the file numbers 0 and 1, it is a data file of that kind (IsDataFile). A body
+    // that decodes to more than the byte limit of that file's records fails the transfer. A
+    // failure or `stop` leaves whatever was written and the flag clear. Nothing is written when
+    // the source lacks its "url" or "type" entry or the server gives no 200 response.
     void DownloadSource(int source, DownloadProgress callback, void* context, CStopRequest* stop);
     // The file number of a source's "type" text, read as atoi reads it (leading white space,
     // a sign, digits; 0 without digits), limited to the range of the result.
@@ -68,6 +73,10 @@ class CDataset : public CCreatureSheet {
 
     // The path of file number 0 or 1, or null for any other number.
     const std::string* DataFilePath(int fileNumber) const;
+    // Whether the file at `path` is a data file of file number 0 or 1: not empty, and its header
+    // line, read as the reader of that file reads it, names kCreatureIdColumn. Reads no further
+    // than the header line.
+    static bool IsDataFile(const std::string& path, int fileNumber);
 
     static std::string UpperCaseKey(std::string_view text);
 
@@ -101,6 +110,8 @@ class CDataset : public CCreatureSheet {
     }
 
   private:
+    // The records that file number 0 or 1 is read into, or null for any other number.
+    const CRecordTable* DataFileRecords(int fileNumber) const;
     // Reloads both files, then tells the caller once.
     void ReloadAndNotify(ReloadCallback callback, void* context);
     void LoadSettings(const char* modulePath);

@@ -132,3 +132,11 @@ bool CFaunaCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
     };
     return CCsvTableBuilder::Fill(table, reader, nextLine, split);
 }
+
+std::optional<std::vector<std::string>> CFaunaCsvReader::ReadColumns(CTextFileReader& reader) {
+    std::string gathered;
+    auto nextLine = [&reader, &gathered](std::string_view& line) {
+        return ReadRecordText(reader, gathered, line);
+    };
+    return CCsvTableBuilder::ReadColumns(reader, nextLine, SplitLine);
+}

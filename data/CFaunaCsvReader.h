@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/CCsvTableBuilder.h"
 #include "data/CRecordTable.h"
@@ -18,6 +20,9 @@ class CFaunaCsvReader {
     // read error (or a full table) ended the reading; the rows before it stay. A logical line
     // still open at the end of the file is lost.
     static bool Read(CTextFileReader& reader, CRecordTable& table);
+    // The column names of the first logical line of `reader`, as Read takes them, reading no
+    // further; nothing when the file has no such line or a read error comes first.
+    static std::optional<std::vector<std::string>> ReadColumns(CTextFileReader& reader);
 
     // Gives the next logical line in `line`, using `gathered` for lines that span several
     // physical lines. kEnd at the end of the file, dropping any unfinished line. With `scan`,

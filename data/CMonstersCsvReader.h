@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/CRecordTable.h"
 #include "platform/CTextFileReader.h"
@@ -13,4 +16,8 @@ class CMonstersCsvReader {
     // Reads every line of `reader` into `table`, which is cleared first. False when a read
     // error (or a full table) ended the reading; the rows before it stay.
     static bool Read(CTextFileReader& reader, CRecordTable& table);
+    // The column names of the header line of `reader`, as Read takes them, reading no further;
+    // nothing when the file has no header line (it is empty or all comments) or a read error
+    // comes first.
+    static std::optional<std::vector<std::string>> ReadColumns(CTextFileReader& reader);
 };

@@ -74,6 +74,7 @@ class CRecordTable {
     }
     bool Full() const { return BytesHeld() >= m_byteLimit; }
     void SetByteLimit(size_t bytes) { m_byteLimit = bytes; }
+    size_t ByteLimit() const { return m_byteLimit; }
 
   private:
     static constexpr size_t kMaxText = std::numeric_limits<uint32_t>::max();

@@ -14,6 +14,12 @@ class CFileDescriptor {
 
     int Get() const { return m_fd; }
     bool IsOpen() const { return m_fd >= 0; }
+    // Hands the descriptor over to the caller, who closes it from now on.
+    int Release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes now; false when the close failed (the data may not have reached the file).
     bool Close();
     // Writes all `size` bytes, going on after interruptions.

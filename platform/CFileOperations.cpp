@@ -51,6 +51,41 @@ bool IsFolder(const std::string& path) {
     return true;
 }
 
+// Whether `info` is that of a regular file known by no other name.
+bool IsSoleRegularFile(const struct stat& info) {
+    return S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
+// Opens the sole regular file `path` for writing and empties it, after checking that what
+// was opened is the file `seen` describes: a name taken over meanwhile is refused. -1 on
+// failure, errno telling why.
+int OpenSeenFileEmptied(const std::string& path, const struct stat& seen) {
+    // Not following a link, and not waiting for a pipe's reader nor taking a terminal.
+    CFileDescriptor fd(
+        ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.IsOpen()) {
+        return -1;
+    }
+    struct stat opened {};
+    if (::fstat(fd.Get(), &opened) != 0) {
+        return -1;
+    }
+    if (!IsSoleRegularFile(opened) || opened.st_dev != seen.st_dev ||
+        opened.st_ino != seen.st_ino) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (::ftruncate(fd.Get(), 0) != 0) {
+        return -1;
+    }
+    return fd.Release();
+}
+
+// Removes the name `path` itself: a link, not what it leads to; a folder only when empty.
+bool RemoveName(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || (errno == EISDIR && ::rmdir(path.c_str()) == 0);
+}
+
 }  // namespace
 
 bool CFileOperations::Fail() {
@@ -125,6 +160,34 @@ bool CFileOperations::Copy(const std::string& from, const std::string& to) {
     }
     CFileDescriptor::SyncFolder(folder);
     return true;
+}
+
+std::FILE* CFileOperations::CreateOwnFile(const std::string& path) {
+    constexpr mode_t kNewFileMode = 0666;  // less the umask, as for any file the program writes
+    struct stat seen {};
+    const bool exists = ::lstat(path.c_str(), &seen) == 0;
+    if (!exists && errno != ENOENT) {
+        Fail();
+        return nullptr;
+    }
+    int fd = -1;
+    if (exists && IsSoleRegularFile(seen)) {
+        fd = OpenSeenFileEmptied(path, seen);
+    } else if (!exists || RemoveName(path)) {
+        // Exclusive: whatever takes the name meanwhile is left alone, never written.
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    kNewFileMode);
+    }
+    if (fd < 0) {
+        Fail();
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "w");
+    if (file == nullptr) {
+        Fail();
+        ::close(fd);
+    }
+    return file;
 }
 
 bool CFileOperations::Exists(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,13 @@ class CFileOperations : public CReplaceableService<CFileOperations> {
     // `to` under a passing name and put in place only once it is complete and on disk, so a
     // failed copy leaves `to` as it was.
     virtual bool Copy(const std::string& from, const std::string& to);
+    // Opens `path` for writing as a text file that is a regular file of this process's own
+    // making, and never another file under a second name: a regular file with no other hard
+    // link is emptied and used; anything else by that name (a symbolic link, a file with
+    // further hard links, a pipe, a device, an empty folder) is removed, the name itself and
+    // never what it leads to, and a new file is created in its place, which fails if something
+    // else takes the name meanwhile. Null on failure.
+    virtual std::FILE* CreateOwnFile(const std::string& path);
     // Whether something has the name `path` (a symbolic link whose target is gone counts).
     virtual bool Exists(const std::string& path);
     // Whether `folder` is a folder in which this process may create and remove files.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "platform/CCurlFunctions.h"
 #include "platform/CInternetException.h"
@@ -16,6 +18,47 @@ constexpr long kMaxRedirects = 20;
 constexpr const char* kAllowedProtocols = "http,https";
 constexpr long kHttpSuccessFirst = 200;
 constexpr long kHttpSuccessLast = 299;
+// The one answer whose body is the file asked for, whole.
+constexpr long kHttpOk = 200;
+// Every content encoding the library can decode (an empty list asks for all of them).
+constexpr const char* kAllEncodings = "";
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r' || text.back() == '\n')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The value of the header line `line` when it is a Content-Length, else nothing.
+std::optional<std::string_view> ContentLengthValue(std::string_view line) {
+    constexpr std::string_view kName = "content-length:";
+    if (line.size() < kName.size()) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < kName.size(); ++i) {
+        const char c = line[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kName[i]) {
+            return std::nullopt;
+        }
+    }
+    return line.substr(kName.size());
+}
+
+// A length as written, without leading zeros, so that equal numbers compare equal.
+std::string_view WithoutLeadingZeros(std::string_view length) {
+    while (length.size() > 1 && length.front() == '0') {
+        length.remove_prefix(1);
+    }
+    return length;
+}
 
 }  // namespace
 
@@ -35,7 +78,13 @@ struct CHttpFile::Transfer {
     bool headDone = false;  // the head of the final response has arrived
     bool done = false;
     CURLcode result = CURLE_OK;
-    uint64_t received = 0;
+    uint64_t received = 0;  // body bytes as decoded
+    uint64_t bodyLimit = std::numeric_limits<uint64_t>::max();
+
+    // The head being received, and the one Content-Length it may announce: Content-Length
+    // fields (or list members) that differ make the framing invalid.
+    bool inHead = false;
+    std::optional<std::string> headLength;
 
     ~Transfer() { End(); }
 
@@ -78,7 +127,8 @@ struct CHttpFile::Transfer {
             self->paused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
-        if (self->pending.size() - self->pos > kMaxLineBytes) {
+        if (self->pending.size() - self->pos > kMaxLineBytes ||
+            bytes > self->bodyLimit - self->received) {
             return 0;  // a write error: the transfer fails
         }
         self->pending.append(data, bytes);
@@ -92,13 +142,45 @@ struct CHttpFile::Transfer {
     static size_t OnHeader(char* data, size_t size, size_t count, void* context) {
         auto* self = static_cast<Transfer*>(context);
         const size_t bytes = size * count;
-        const bool blank =
-            (bytes == 2 && data[0] == '\r' && data[1] == '\n') || (bytes == 1 && data[0] == '\n');
-        // Redirects and interim answers have heads of their own; only a success is final here.
-        if (blank && IsSuccess(self->ResponseCode())) {
-            self->headDone = true;
+        const std::string_view line(data, bytes);
+        if (line.starts_with("HTTP/")) {
+            // Each answer of the exchange (an interim one, a redirect, the final one) comes
+            // with a head of its own.
+            self->inHead = true;
+            self->headLength.reset();
+            return bytes;
+        }
+        if (line == "\r\n" || line == "\n") {
+            self->inHead = false;
+            // Redirects and interim answers have heads of their own; only a success is final.
+            if (IsSuccess(self->ResponseCode())) {
+                self->headDone = true;
+            }
+            return bytes;
+        }
+        const std::optional<std::string_view> length = ContentLengthValue(line);
+        if (self->inHead && length.has_value() && !self->TakeLength(*length)) {
+            return 0;  // invalid framing: the transfer fails
         }
         return bytes;
+    }
+
+    // Takes the members of one Content-Length field; false when one differs from a length the
+    // head announced before.
+    bool TakeLength(std::string_view field) {
+        for (;;) {
+            const size_t comma = field.find(',');
+            const std::string_view member = WithoutLeadingZeros(Trimmed(field.substr(0, comma)));
+            if (!headLength.has_value()) {
+                headLength.emplace(member);
+            } else if (*headLength != member) {
+                return false;
+            }
+            if (comma == std::string_view::npos) {
+                return true;
+            }
+            field.remove_prefix(comma + 1);
+        }
     }
 
     bool Setup(const std::string& url, const std::string& agent, long stallSeconds) {
@@ -118,6 +200,7 @@ struct CHttpFile::Transfer {
         set(CURLOPT_USERAGENT, agent.c_str());
         set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
         set(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+        set(CURLOPT_ACCEPT_ENCODING, kAllEncodings);
         set(CURLOPT_FOLLOWLOCATION, 1L);
         set(CURLOPT_MAXREDIRS, kMaxRedirects);
         set(CURLOPT_NOSIGNAL, 1L);
@@ -167,7 +250,14 @@ struct CHttpFile::Transfer {
         const bool headBefore = headDone;
         if (paused) {
             paused = false;
-            curl.easy_pause(easy, CURLPAUSE_CONT);
+            // Resuming hands over what curl held back meanwhile (with an encoding, the rest of a
+            // decoded piece): a refusal there (a line or body past its limit) fails the transfer.
+            const CURLcode resumed = curl.easy_pause(easy, CURLPAUSE_CONT);
+            if (resumed != CURLE_OK) {
+                result = resumed;
+                done = true;
+                return;
+            }
         }
         Perform();
         if (done || pending.size() != before || headDone != headBefore) {
@@ -193,10 +283,13 @@ struct CHttpFile::Transfer {
         if (result != CURLE_OK) {
             throw CInternetException("transfer failed");
         }
+        // The announced length is that of the body as sent, before any decoding.
         curl_off_t announced = -1;
+        curl_off_t sent = -1;
         if (easy != nullptr &&
             curl.easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
-            announced >= 0 && static_cast<uint64_t>(announced) != received) {
+            curl.easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &sent) == CURLE_OK &&
+            announced >= 0 && announced != sent) {
             throw CInternetException("body ends short of its length");
         }
     }
@@ -223,7 +316,9 @@ std::unique_ptr<CHttpFile> CHttpFile::Request(const std::string& url, const std:
     if (transfer->done && transfer->result != CURLE_OK) {
         return nullptr;
     }
-    if (!Transfer::IsSuccess(transfer->ResponseCode())) {
+    // Any other answer, a success among them (204 No Content, 206 Partial Content, ...), does
+    // not bring the whole file.
+    if (transfer->ResponseCode() != kHttpOk) {
         return nullptr;
     }
     return std::unique_ptr<CHttpFile>(new CHttpFile(std::move(transfer)));
@@ -239,6 +334,10 @@ bool CHttpFile::QueryContentLength(uint32_t& length) const {
     }
     length = static_cast<uint32_t>(announced);
     return true;
+}
+
+void CHttpFile::LimitBody(uint64_t bytes) {
+    m_transfer->bodyLimit = bytes;
 }
 
 bool CHttpFile::ReadString(std::string& line) {
@@ -260,13 +359,14 @@ bool CHttpFile::ReadString(std::string& line) {
             throw CInternetException("line too long");
         }
         if (t.done) {
+            // The unfinished end of a failed or short body is no line.
+            t.CheckComplete();
             if (t.pos < t.pending.size()) {
                 t.Take(t.pending.size(), line);
                 t.pos = t.scan = t.pending.size();
                 return true;
             }
             line.clear();
-            t.CheckComplete();
             return false;
         }
         // What is left is the start of the next line: keep only that.

@@ -8,7 +8,10 @@
 class CStopRequest;
 
 // The response of one HTTP GET (see CInternetSession::OpenURL), read line by line while it
-// arrives. It holds at most one line and one network buffer at a time.
+// arrives. It holds at most one line and one network buffer at a time. The request offers every
+// content encoding the HTTP library can decode, and the body is read decoded; an encoding it
+// cannot decode fails the transfer. A head with Content-Length fields that differ (invalid
+// framing) fails it too.
 class CHttpFile {
   public:
     // A line without a line feed that grows past this fails the transfer.
@@ -18,14 +21,19 @@ class CHttpFile {
     CHttpFile(const CHttpFile&) = delete;
     CHttpFile& operator=(const CHttpFile&) = delete;
 
-    // The Content-Length the server announced, when it announced one that fits 32 bits.
+    // The Content-Length the server announced, when it announced one that fits 32 bits: the
+    // length of the body as sent, before decoding.
     bool QueryContentLength(uint32_t& length) const;
+
+    // A body that decodes to more than `bytes` fails the transfer once it passes them.
+    void LimitBody(uint64_t bytes);
 
     // The next line of the body, split at line feeds: without its line feed, every carriage
     // return dropped. A last line without a line feed is a line like any other. At the end of
     // the body: an empty line and false. Throws CInternetException when the transfer fails,
-    // the body ends short of its announced length, a line grows past kMaxLineBytes, or the
-    // stop request is set; the wait for data ends at once when the stop is requested.
+    // the body ends short of its announced length, a line grows past kMaxLineBytes, the body
+    // passes its limit (LimitBody), or the stop request is set; the wait for data ends at once
+    // when the stop is requested.
     bool ReadString(std::string& line);
 
     // Ends the transfer; reading afterwards gives the end.

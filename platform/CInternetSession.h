@@ -17,10 +17,10 @@ class CInternetSession {
     CInternetSession(const CInternetSession&) = delete;
     CInternetSession& operator=(const CInternetSession&) = delete;
 
-    // Sends a GET for `url` and waits for the head of a successful (2xx) response: null when
-    // the URL is not http or https, the server cannot be reached, it answers with another
-    // status, the transfer fails before the body, the stop request is set, or libcurl cannot
-    // be loaded.
+    // Sends a GET for `url` and waits for the head of a 200 (OK) response: null when the URL
+    // is not http or https, the server cannot be reached, it answers with another status (also
+    // another success, such as 204 or 206), the head's framing is invalid, the transfer fails
+    // before the body, the stop request is set, or libcurl cannot be loaded.
     std::unique_ptr<CHttpFile> OpenURL(const std::string& url);
     void Close() {}
 

@@ -180,43 +180,52 @@ TEST_F(CBackupInstallerTest, InstallReplacesAnOlderLastAndLeavesTheOtherFiles) {
     EXPECT_TRUE(m_box.m_shown.empty());
 }
 
-TEST_F(CBackupInstallerTest, FailedBackupAsksAndNoLeavesEverything) {
+TEST_F(CBackupInstallerTest, FailedBackupAsksAndLeavesTheOldBackupWhateverTheAnswer) {
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        Write("monsters.csv", "old");
+        Write("monsters.csv.last", "older");
+        Write("download.dat", "new");
+        CFaultyFileOperations files;
+        files.FailOn(Step::Replace, Path("monsters.csv"), EACCES);
+        CFileOperations::SetCurrent(&files);
+        m_box.m_answers = {answer};
+        m_box.m_shown.clear();
+        EXPECT_EQ(Install(), answer == IDYES);
+        CFileOperations::SetCurrent(&m_files);
+        EXPECT_EQ(m_box.m_shown, Shown{Warning()});
+        EXPECT_EQ(Read("monsters.csv"), answer == IDYES ? "new" : "old");
+        EXPECT_EQ(Read("monsters.csv.last"), "older");
+        EXPECT_EQ(Read("download.dat"), answer == IDYES ? std::nullopt : std::optional("new"));
+    }
+}
+
+TEST_F(CBackupInstallerTest, ABackupThatCannotBeReplacedStaysAsItWas) {
+    // A folder in the backup's place: no file can take its name.
+    m_root.MakeFolder(kFolderName + "/monsters.csv.last/kept");
     Write("monsters.csv", "old");
-    Write("monsters.csv.last", "older");
     Write("download.dat", "new");
-    m_files.FailOn(Step::Remove, Path("monsters.csv.last"), EACCES);  // the real rename then fails
     m_box.m_answers = {IDNO};
     EXPECT_FALSE(Install());
     EXPECT_EQ(m_box.m_shown, Shown{Warning()});
     EXPECT_EQ(Read("monsters.csv"), "old");
-    EXPECT_EQ(Read("monsters.csv.last"), "older");
-    EXPECT_EQ(Read("download.dat"), "new");
-}
-
-TEST_F(CBackupInstallerTest, FailedBackupAndYesInstallsWithoutBackup) {
-    Write("monsters.csv", "old");
-    Write("monsters.csv.last", "older");
-    Write("download.dat", "new");
-    m_files.FailOn(Step::Rename, Path("monsters.csv"), EACCES);
-    m_box.m_answers = {IDYES};
-    EXPECT_TRUE(Install());
-    EXPECT_EQ(m_box.m_shown, Shown{Warning()});
-    EXPECT_EQ(Read("monsters.csv"), "new");
-    EXPECT_EQ(Read("monsters.csv.last"), std::nullopt);  // deleted before the failed rename
-    EXPECT_EQ(Read("download.dat"), std::nullopt);
+    EXPECT_EQ(m_root.Names(kFolderName + "/monsters.csv.last"), Names{"kept"});
 }
 
 TEST_F(CBackupInstallerTest, MissingDataFileAsksFirstThenInstallsOnYesOnly) {
     Write("download.dat", "new");
+    Write("monsters.csv.last", "older");
     EXPECT_FALSE(Install());  // No
     EXPECT_EQ(m_box.m_shown, Shown{Warning()});
-    EXPECT_EQ(Files(), Names{"download.dat"});
+    EXPECT_EQ(Files(), (Names{"download.dat", "monsters.csv.last"}));
+    EXPECT_EQ(Read("monsters.csv.last"), "older");
 
     m_box.m_answers = {IDYES};
     EXPECT_TRUE(Install());
     EXPECT_EQ(m_box.m_shown.size(), 2u);
-    EXPECT_EQ(Files(), Names{"monsters.csv"});
+    EXPECT_EQ(Files(), (Names{"monsters.csv", "monsters.csv.last"}));
     EXPECT_EQ(Read("monsters.csv"), "new");
+    EXPECT_EQ(Read("monsters.csv.last"), "older");
 }
 
 TEST_F(CBackupInstallerTest, FailedFinalRenameReportsAndKeepsTheDownload) {
@@ -231,12 +240,25 @@ TEST_F(CBackupInstallerTest, FailedFinalRenameReportsAndKeepsTheDownload) {
     EXPECT_EQ(Read("download.dat"), "new");
 }
 
+TEST_F(CBackupInstallerTest, FailedFinalRenameAndFailedMoveBackKeepTheBackup) {
+    Write("monsters.csv", "old");
+    Write("monsters.csv.last", "older");
+    Write("download.dat", "new");
+    m_files.FailOn(Step::Replace, Path("download.dat"), EACCES);
+    m_files.FailOn(Step::Rename, Path("monsters.csv.last"), EACCES);
+    EXPECT_FALSE(Install());
+    EXPECT_EQ(m_box.m_shown, Shown{Failure()});
+    EXPECT_EQ(Files(), (Names{"monsters.csv.last", "download.dat"}));
+    EXPECT_EQ(Read("monsters.csv.last"), "old");
+    EXPECT_EQ(Read("download.dat"), "new");
+}
+
 TEST_F(CBackupInstallerTest, FailedFinalRenameAfterYesKeepsTheDataFile) {
     // Without a backup the data file is the only copy of the current data: it must survive a
     // download that cannot be moved into its place.
     Write("monsters.csv", "old");
     Write("download.dat", "new");
-    m_files.FailOn(Step::Rename, Path("monsters.csv"), EACCES);
+    m_files.FailOn(Step::Replace, Path("monsters.csv"), EACCES);
     m_files.FailOn(Step::Replace, Path("download.dat"), EACCES);
     m_box.m_answers = {IDYES};
     EXPECT_FALSE(Install());
@@ -418,21 +440,28 @@ TEST_F(CDatasetInstallTest, NoReloadOrCallbackWhenTheInstallStops) {
     struct Case {
         const char* what;
         int target;
-        Step failing;
-        std::string path;  // none for nothing failing
+        std::vector<std::pair<Step, std::string>> faults;
         int answer;
     };
     const Case cases[] = {
-        {"backup fails, user says No", CDataset::kMonstersFile, Step::Rename, "monsters.csv", IDNO},
-        {"final rename fails", CDataset::kFaunaFile, Step::Replace, "download.dat", IDYES},
-        {"type other than 0 or 1", 2, Step::Remove, "", IDYES},
-        {"negative type", -1, Step::Remove, "", IDYES},
+        {"backup fails, user says No",
+         CDataset::kMonstersFile,
+         {{Step::Replace, "monsters.csv"}},
+         IDNO},
+        {"final rename fails", CDataset::kFaunaFile, {{Step::Replace, "download.dat"}}, IDYES},
+        // fauna.csv is then gone from the disk, its data in fauna.csv.last.
+        {"final rename and the move back fail",
+         CDataset::kFaunaFile,
+         {{Step::Replace, "download.dat"}, {Step::Rename, "fauna.csv.last"}},
+         IDYES},
+        {"type other than 0 or 1", 2, {}, IDYES},
+        {"negative type", -1, {}, IDYES},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CFaultyFileOperations files;
-        if (!c.path.empty()) {
-            files.FailOn(c.failing, Path(c.path), EACCES);
+        for (const auto& [step, name] : c.faults) {
+            files.FailOn(step, Path(name), EACCES);
         }
         CFileOperations::SetCurrent(&files);
         m_box.m_answers = {c.answer};

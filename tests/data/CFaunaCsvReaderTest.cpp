@@ -80,6 +80,11 @@ TEST(CFaunaCsvReader, LogicalLines) {
     ExpectReadCases<CFaunaCsvReader>(kFileCases);
 }
 
+TEST(CFaunaCsvReader, ColumnsAloneAreTheHeaderLineOfAWholeRead) {
+    ExpectColumnsAsRead<CFaunaCsvReader>(kFileCases);
+    ExpectColumnsReadAlone<CFaunaCsvReader>("\n~fauna\nid~,  name \n", {"faunaid", "name"});
+}
+
 TEST(CFaunaCsvReader, ReadErrorKeepsTheRowsBeforeIt) {
     // The error comes while a quoted field is open across lines.
     CTextFileReader input;

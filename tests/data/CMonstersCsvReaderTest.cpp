@@ -33,6 +33,11 @@ TEST(CMonstersCsvReader, PlainDialect) {
     ExpectReadCases<CMonstersCsvReader>(kPlainCases);
 }
 
+TEST(CMonstersCsvReader, ColumnsAloneAreTheHeaderLineOfAWholeRead) {
+    ExpectColumnsAsRead<CMonstersCsvReader>(kPlainCases);
+    ExpectColumnsReadAlone<CMonstersCsvReader>("#note\n\nfaunaid, Type\n", {"faunaid", " Type"});
+}
+
 TEST(CMonstersCsvReader, ReadErrorKeepsTheRowsBeforeIt) {
     CTextFileReader input;
     input.OpenSource(TrickleSource("faunaid,Level\n1,5\n2,6\n3,", 64, /*failAtEnd=*/true));

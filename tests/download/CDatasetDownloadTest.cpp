@@ -2,6 +2,8 @@
 // server on 127.0.0.1.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -19,8 +21,10 @@
 #include "platform/CInternetSession.h"
 #include "platform/CMessageBoxService.h"
 #include "platform/CStopRequest.h"
+#include "tests/download/CRawHttpServer.h"
 #include "tests/download/CRecordedMessageBox.h"
 #include "tests/download/CTestHttpServer.h"
+#include "tests/download/GzipText.h"
 #include "tests/platform/CRegistryTestFolder.h"
 
 namespace {
@@ -28,15 +32,33 @@ namespace {
 using Report = std::tuple<uint32_t, uint32_t, bool>;
 using namespace std::chrono_literals;
 
-const char kFauna[] = "faunaid~type~name\n~1~~Gribble~~Gribble Lesser~\n";
+const char kFauna[] = "faunaid,type,name\n1,Gribble,~Gribble, Lesser~\n";
 const char kMonsters[] = "faunaid,Type,Level\n1,Gribble,5\n";
-const char kFaunaLast[] = "faunaid~type~name\n~1~~Gribble~~Gribble Older~\n";
+const char kFaunaLast[] = "faunaid,type,name\n1,Gribble,~Gribble, Older~\n";
 const char kMonstersLast[] = "faunaid,Type,Level\n1,Gribble,4\n";
+const char kFaunaOriginal[] = "faunaid,type,name\n1,Gribble,~Gribble, First~\n";
+const char kMonstersOriginal[] = "faunaid,Type,Level\n1,Gribble,3\n";
 const char kBody[] = "a\nbb\nccc\n";
+// A source of this type installs nothing, so that any body completes its transfer.
+const char kNoFile[] = "2";
 
 // The data folder's files whose bytes a failed download must leave as they are.
-const char* const kKeptFiles[] = {"fauna.csv", "monsters.csv", "fauna.csv.last",
-                                  "monsters.csv.last"};
+const char* const kKeptFiles[] = {"fauna.csv",          "monsters.csv",
+                                  "fauna.csv.last",     "monsters.csv.last",
+                                  "fauna.csv.original", "monsters.csv.original"};
+
+// `bytes` in the chunked transfer coding, in pieces of a few kilobytes.
+std::string ChunkedBody(const std::string& bytes) {
+    constexpr size_t kPiece = 4000;
+    std::string body;
+    for (size_t at = 0; at < bytes.size(); at += kPiece) {
+        const std::string piece = bytes.substr(at, kPiece);
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+        body += size + piece + "\r\n";
+    }
+    return body + "0\r\n\r\n";
+}
 
 void Record(void* context, uint32_t bytes, uint32_t total, bool announced) {
     static_cast<std::vector<Report>*>(context)->emplace_back(bytes, total, announced);
@@ -54,6 +76,8 @@ class CDatasetDownloadTest : public ::testing::Test {
         m_data.Write("monsters.csv", kMonsters);
         m_data.Write("fauna.csv.last", kFaunaLast);
         m_data.Write("monsters.csv.last", kMonstersLast);
+        m_data.Write("fauna.csv.original", kFaunaOriginal);
+        m_data.Write("monsters.csv.original", kMonstersOriginal);
     }
     void TearDown() override {
         m_dataset.reset();
@@ -101,6 +125,32 @@ class CDatasetDownloadTest : public ::testing::Test {
         m_dataset->InstallDownload([](void* calls) { ++*static_cast<int*>(calls); }, &m_reloads);
     }
     std::optional<std::string> Read(const std::string& name) const { return m_data.Read(name); }
+    // Downloads `url` as file number `type` and installs it, expecting nothing to change.
+    void ExpectNothingInstalled(const std::string& url, const std::string& type) {
+        const auto before = KeptFiles();
+        OpenUrl(url, type);
+        Download();
+        EXPECT_FALSE(m_dataset->m_downloadReady);
+        EXPECT_EQ(m_dataset->m_downloadFile, nullptr);
+        Install();
+        m_dataset.reset();
+        EXPECT_EQ(KeptFiles(), before);
+        EXPECT_EQ(m_reloads, 0);
+        EXPECT_TRUE(m_box.m_shown.empty());
+    }
+    // Downloads `url` as file number `type` and installs it, expecting `body` in its place.
+    void ExpectInstalled(const std::string& url, const std::string& type, const std::string& body) {
+        const std::string file = type == "1" ? "fauna.csv" : "monsters.csv";
+        const std::optional<std::string> old = Read(file);
+        OpenUrl(url, type);
+        Download();
+        EXPECT_TRUE(m_dataset->m_downloadReady);
+        EXPECT_EQ(Read("download.dat"), body);
+        Install();
+        EXPECT_EQ(Read(file), body);
+        EXPECT_EQ(Read(file + ".last"), old);
+        EXPECT_TRUE(m_box.m_shown.empty());
+    }
     std::map<std::string, std::optional<std::string>> KeptFiles() const {
         std::map<std::string, std::optional<std::string>> files;
         for (const char* name : kKeptFiles) {
@@ -150,7 +200,7 @@ TEST_F(CDatasetDownloadTest, BodiesAreWrittenLineByLineAndReportedAsTheyArrive) 
         SCOPED_TRACE(c.what);
         const std::string path = "/body" + std::to_string(++served);
         m_server.Serve(path, c.body, c.announce);
-        OpenUrl(m_server.Url(path));
+        OpenUrl(m_server.Url(path), kNoFile);
         Download();
         EXPECT_TRUE(m_dataset->m_downloadReady);
         EXPECT_EQ(m_dataset->m_downloadFile, nullptr);
@@ -167,7 +217,7 @@ TEST_F(CDatasetDownloadTest, BodiesAreWrittenLineByLineAndReportedAsTheyArrive) 
 
 TEST_F(CDatasetDownloadTest, ReportsComeBeforeEachReadAndAfterEachLine) {
     m_server.Serve("/body", kBody, true);
-    OpenUrl(m_server.Url("/body"));
+    OpenUrl(m_server.Url("/body"), kNoFile);
     Download();
     const std::vector<Report> expected = {
         {0, 9, true}, {2, 9, true}, {2, 9, true}, {5, 9, true},
@@ -176,7 +226,7 @@ TEST_F(CDatasetDownloadTest, ReportsComeBeforeEachReadAndAfterEachLine) {
     EXPECT_EQ(m_reports, expected);
 
     m_server.Serve("/chunked", kBody, false);
-    OpenUrl(m_server.Url("/chunked"));
+    OpenUrl(m_server.Url("/chunked"), kNoFile);
     Download();
     ASSERT_FALSE(m_reports.empty());
     EXPECT_EQ(m_reports.front(), Report(0, 0, false));
@@ -210,19 +260,10 @@ TEST_F(CDatasetDownloadTest, FailedTransfersInstallNothing) {
         {"a scheme other than http", "file://" + m_data / "monsters.csv.last"},
         {"no scheme", "127.0.0.1/monsters.csv"},
     };
-    const auto before = KeptFiles();
     for (const auto& [what, url] : cases) {
         SCOPED_TRACE(what);
-        OpenUrl(url);
-        Download();
-        EXPECT_FALSE(m_dataset->m_downloadReady);
-        EXPECT_EQ(m_dataset->m_downloadFile, nullptr);
-        Install();
-        m_dataset.reset();
-        EXPECT_EQ(KeptFiles(), before);
+        ExpectNothingInstalled(url, "0");
     }
-    EXPECT_EQ(m_reloads, 0);
-    EXPECT_TRUE(m_box.m_shown.empty());
     // An error page is never even written.
     EXPECT_EQ(Read("download.dat").value_or("").find("Not Found"), std::string::npos);
 }
@@ -230,7 +271,7 @@ TEST_F(CDatasetDownloadTest, FailedTransfersInstallNothing) {
 TEST_F(CDatasetDownloadTest, RedirectsToHttpAreFollowed) {
     m_server.Serve("/monsters.csv", kBody, true);
     m_server.Redirect("/moved", m_server.Url("/monsters.csv"));
-    OpenUrl(m_server.Url("/moved"));
+    OpenUrl(m_server.Url("/moved"), kNoFile);
     Download();
     EXPECT_TRUE(m_dataset->m_downloadReady);
     EXPECT_EQ(Read("download.dat"), kBody);
@@ -239,7 +280,7 @@ TEST_F(CDatasetDownloadTest, RedirectsToHttpAreFollowed) {
 TEST_F(CDatasetDownloadTest, StopDuringAStalledReadEndsAtOnceAndTheNextTransferStartsAfresh) {
     m_server.ServeStalled("/stalled", "old line 1\nold line 2\nold line 3\npartial", 4096);
     m_server.Serve("/body", kBody, true);
-    Open({{"Stalled", m_server.Url("/stalled"), "0"}, {"Good", m_server.Url("/body"), "0"}});
+    Open({{"Stalled", m_server.Url("/stalled"), "0"}, {"Good", m_server.Url("/body"), kNoFile}});
 
     // The worker's side: reports go to a promise once the three whole lines are written.
     struct Watch {
@@ -274,7 +315,7 @@ TEST_F(CDatasetDownloadTest, StopDuringAStalledReadEndsAtOnceAndTheNextTransferS
 }
 
 TEST_F(CDatasetDownloadTest, TheTypeChoosesTheFileInstalled) {
-    const std::string fauna = "faunaid~type~name\n~2~~Bogle~~Bog Bogle~\n";
+    const std::string fauna = "faunaid,type,name\n2,Bogle,~Bog Bogle, Greater~\n";
     m_server.Serve("/new", fauna, true);
     struct Case {
         const char* type;
@@ -328,6 +369,15 @@ TEST_F(CDatasetDownloadTest, ASourceWithoutUrlOrTypeFetchesNothing) {
 
 TEST_F(CDatasetDownloadTest, ALineWithoutEndPastItsLimitFailsTheTransfer) {
     constexpr size_t size = CHttpFile::kMaxLineBytes + (size_t{1} << 20);
+    // Decoded, the line is as long as it is.
+    const std::string gzip = GzipText("faunaid,Type\n" + std::string(size, 'x'));
+    CRawHttpServer raw;
+    raw.Answer("/endless", CRawHttpServer::Ok({"Content-Encoding: gzip",
+                                               "Content-Length: " + std::to_string(gzip.size())},
+                                              gzip));
+    ExpectNothingInstalled(raw.Url("/endless"), "0");
+    EXPECT_EQ(Read("download.dat"), "faunaid,Type\n");
+
     m_server.Server().Get("/endless", [](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(size, "text/plain",
                                  [](size_t, size_t length, httplib::DataSink& sink) {
@@ -343,13 +393,179 @@ TEST_F(CDatasetDownloadTest, ALineWithoutEndPastItsLimitFailsTheTransfer) {
     EXPECT_EQ(Read("monsters.csv"), kMonsters);
 }
 
+TEST_F(CDatasetDownloadTest, OnlyADataFileOfTheChosenKindIsInstalled) {
+    struct Case {
+        const char* what;
+        std::string body;
+        int status;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"an HTML page", "<!DOCTYPE html>\n<html><body>faunaid,type</body></html>\n", 200, "1"},
+        {"JSON", "{\"faunaid\": 1, \"type\": \"Gribble\"}\n", 200, "0"},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0faunaid,\xff\n", 17), 200, "1"},
+        {"an empty body", "", 200, "0"},
+        {"comments only", "#faunaid,Type\n#1,Gribble\n", 200, "0"},
+        {"204 No Content", "", 204, "0"},
+        {"206 Partial Content, never asked for", kMonstersLast, 206, "0"},
+        {"203 with a data file", kFaunaLast, 203, "1"},
+    };
+    int served = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = "/answer" + std::to_string(++served);
+        m_server.Serve(path, c.body, true, c.status);
+        // A second download of the same kind must not lose the data either.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ExpectNothingInstalled(m_server.Url(path), c.type);
+        }
+    }
+}
+
+TEST_F(CDatasetDownloadTest, CompressedBodiesAreStoredDecoded) {
+    // Long enough for the body to arrive in many pieces, each decoded on its own.
+    std::string monsters = "faunaid,Type,Level\n";
+    for (int id = 1; id <= 4000; ++id) {
+        monsters += std::to_string(id) + ",Gribble," + std::to_string(id % 90) + "\n";
+    }
+    const std::string gzip = GzipText(monsters);
+    ASSERT_LT(gzip.size(), monsters.size() / 4);
+    CRawHttpServer raw;
+    ASSERT_TRUE(raw.IsListening());
+    raw.Answer(
+        "/monsters.csv",
+        CRawHttpServer::Ok(
+            {"Content-Encoding: gzip", "Content-Length: " + std::to_string(gzip.size())}, gzip));
+    raw.Answer("/chunked.csv",
+               CRawHttpServer::Ok({"Content-Encoding: gzip", "Transfer-Encoding: chunked"},
+                                  ChunkedBody(gzip)));
+    // The total is the length as sent, when the server announces one.
+    const std::pair<const char*, uint32_t> answers[] = {
+        {"/monsters.csv", static_cast<uint32_t>(gzip.size())},
+        {"/chunked.csv", 0},
+    };
+    for (const auto& [path, total] : answers) {
+        SCOPED_TRACE(path);
+        ExpectInstalled(raw.Url(path), "0", monsters);
+        EXPECT_EQ(std::get<1>(m_reports.back()), total);
+        // Without an encoding in the request the server may choose any: gzip is offered.
+        EXPECT_NE(raw.LastRequest().find("\r\nAccept-Encoding: "), std::string::npos);
+        EXPECT_NE(raw.LastRequest().find("gzip"), std::string::npos);
+    }
+
+    // A server that compresses what the request allows, in an encoding of its own choice.
+    const std::string fauna = "faunaid,type,name\n" + monsters.substr(19);
+    m_server.ServeCompressible("/fauna.csv", fauna);
+    ExpectInstalled(m_server.Url("/fauna.csv"), "1", fauna);
+    EXPECT_LT(std::get<1>(m_reports.back()), fauna.size() / 4);
+    EXPECT_EQ(std::get<0>(m_reports.back()), fauna.size());
+}
+
+TEST_F(CDatasetDownloadTest, ABodyThatCannotBeDecodedFailsTheTransfer) {
+    const std::string notGzip = "faunaid,Type,Level\n1,Gribble,5\n";
+    CRawHttpServer raw;
+    raw.Answer("/unknown.csv",
+               CRawHttpServer::Ok({"Content-Encoding: x-grimlore-packed",
+                                   "Content-Length: " + std::to_string(notGzip.size())},
+                                  notGzip));
+    raw.Answer("/broken.csv",
+               CRawHttpServer::Ok(
+                   {"Content-Encoding: gzip", "Content-Length: " + std::to_string(notGzip.size())},
+                   notGzip));
+    for (const char* path : {"/unknown.csv", "/broken.csv"}) {
+        SCOPED_TRACE(path);
+        ExpectNothingInstalled(raw.Url(path), "0");
+    }
+}
+
+TEST_F(CDatasetDownloadTest, ABodyThatDecodesPastTheReadersLimitFailsTheTransfer) {
+    constexpr size_t kLimit = size_t{1} << 20;
+    std::string monsters = "faunaid,Type,Level\n";
+    while (monsters.size() <= 4 * kLimit) {
+        monsters += "1,Gribble,5\n";
+    }
+    const std::string gzip = GzipText(monsters);
+    ASSERT_LT(gzip.size(), kLimit / 16);
+    CRawHttpServer raw;
+    raw.Answer("/bomb.csv", CRawHttpServer::Ok({"Content-Encoding: gzip",
+                                                "Content-Length: " + std::to_string(gzip.size())},
+                                               gzip));
+    const auto before = KeptFiles();
+    OpenUrl(raw.Url("/bomb.csv"), "0");
+    m_dataset->m_monsterRecords.SetByteLimit(kLimit);
+    Download();
+    EXPECT_FALSE(m_dataset->m_downloadReady);
+    EXPECT_LE(Read("download.dat").value_or("").size(), kLimit);
+    Install();
+    EXPECT_TRUE(KeptFiles() == before);
+
+    // The same body within the limit is a dataset like any other.
+    OpenUrl(raw.Url("/bomb.csv"), "0");
+    m_dataset->m_monsterRecords.SetByteLimit(8 * kLimit);
+    Download();
+    EXPECT_TRUE(m_dataset->m_downloadReady);
+    EXPECT_TRUE(Read("download.dat") == monsters);
+}
+
+TEST_F(CDatasetDownloadTest, ContentLengthsThatDifferFailTheTransfer) {
+    const std::string body = kMonstersLast;
+    const std::string length = std::to_string(body.size());
+    const std::string longer = std::to_string(body.size() + 5);
+    const std::pair<const char*, std::vector<std::string>> invalid[] = {
+        {"the true length first", {"Content-Length: " + length, "Content-Length: " + longer}},
+        {"the true length last", {"Content-Length: " + longer, "Content-Length: " + length}},
+        {"two lengths in one field", {"Content-Length: " + length + ", " + longer}},
+    };
+    CRawHttpServer raw;
+    int served = 0;
+    for (const auto& [what, headers] : invalid) {
+        SCOPED_TRACE(what);
+        const std::string path = "/framing" + std::to_string(++served);
+        raw.Answer(path, CRawHttpServer::Ok(headers, body));
+        ExpectNothingInstalled(raw.Url(path), "0");
+    }
+    // The same length twice is one length.
+    raw.Answer("/same", CRawHttpServer::Ok(
+                            {"Content-Length: " + length, "content-length: 0" + length}, body));
+    ExpectInstalled(raw.Url("/same"), "0", body);
+}
+
+TEST_F(CDatasetDownloadTest, ADownloadFileThatIsALinkIsReplacedNeverWrittenThrough) {
+    CTemporaryFolder elsewhere;
+    elsewhere.Write("precious.txt", "the user's own text\n");
+    const std::string target = elsewhere / "precious.txt";
+    const auto linkDownloadFile = [&]() {
+        std::filesystem::remove(m_data / "download.dat");
+        std::filesystem::create_symlink(target, m_data / "download.dat");
+    };
+    const auto isRegularFile = [&](const std::string& name) {
+        struct stat info {};
+        return ::lstat((m_data / name).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+               info.st_nlink == 1;
+    };
+    // A transfer that fails once it has written its body.
+    m_server.Serve("/error.html", "<html><body>Try again later</body></html>\n");
+    linkDownloadFile();
+    ExpectNothingInstalled(m_server.Url("/error.html"), "0");
+    EXPECT_TRUE(isRegularFile("download.dat"));
+    EXPECT_EQ(Read("download.dat"), "<html><body>Try again later</body></html>\n");
+    EXPECT_EQ(elsewhere.Read("precious.txt"), "the user's own text\n");
+
+    m_server.Serve("/monsters.csv", kMonstersOriginal);
+    linkDownloadFile();
+    ExpectInstalled(m_server.Url("/monsters.csv"), "0", kMonstersOriginal);
+    EXPECT_TRUE(isRegularFile("monsters.csv"));
+    EXPECT_EQ(elsewhere.Read("precious.txt"), "the user's own text\n");
+    EXPECT_EQ(elsewhere.Names(), std::set<std::string>{"precious.txt"});
+}
+
 // The program does not load the HTTP library at start: the first download does, also after
 // networking was ended once.
 TEST_F(CDatasetDownloadTest, ADownloadStartsTheHttpLibraryItself) {
     CCurlLibrary::Cleanup();
     ASSERT_FALSE(CCurlLibrary::IsStarted());
     m_server.Serve("/body", kBody, true);
-    OpenUrl(m_server.Url("/body"));
+    OpenUrl(m_server.Url("/body"), kNoFile);
     Download();
     EXPECT_TRUE(CCurlLibrary::IsStarted());
     EXPECT_TRUE(m_dataset->m_downloadReady);

@@ -9,7 +9,8 @@
 
 // An HTTP server on 127.0.0.1, on a free port, serving what a test sets up, on a thread of
 // its own from construction to destruction. Stalled answers hold their connection until
-// Release() or the end of the server.
+// Release() or the end of the server. Bodies go out as given, except those of
+// ServeCompressible, which the server compresses in an encoding that the request offers.
 class CTestHttpServer {
   public:
     CTestHttpServer() {
@@ -33,23 +34,13 @@ class CTestHttpServer {
     // `body` with status `status`, with a Content-Length or, without one, in chunks.
     void Serve(const std::string& path, const std::string& body, bool announce = true,
                int status = 200) {
-        m_server.Get(path,
-                     [body, announce, status](const httplib::Request&, httplib::Response& res) {
-                         res.status = status;
-                         if (announce) {
-                             res.set_content(body, "text/plain");
-                             return;
-                         }
-                         res.set_chunked_content_provider(
-                             "text/plain", [body](size_t offset, httplib::DataSink& sink) {
-                                 if (offset < body.size()) {
-                                     sink.write(body.data() + offset, body.size() - offset);
-                                 } else {
-                                     sink.done();
-                                 }
-                                 return true;
-                             });
-                     });
+        ServeAs(path, body, announce, status, kUncompressedType);
+    }
+
+    // `body` with a Content-Length, compressed by the server in the best encoding that the
+    // request offers (sent as it is when it offers none).
+    void ServeCompressible(const std::string& path, const std::string& body) {
+        ServeAs(path, body, true, 200, kCompressibleType);
     }
 
     // Announces `length` bytes, sends `start`, then sends nothing more until released, when
@@ -106,6 +97,29 @@ class CTestHttpServer {
 
   private:
     static constexpr const char* kHost = "127.0.0.1";
+    // The server compresses bodies of text types only.
+    static constexpr const char* kUncompressedType = "application/octet-stream";
+    static constexpr const char* kCompressibleType = "text/plain";
+
+    void ServeAs(const std::string& path, const std::string& body, bool announce, int status,
+                 const char* type) {
+        m_server.Get(path, [body, announce, status, type](const httplib::Request&,
+                                                          httplib::Response& res) {
+            res.status = status;
+            if (announce) {
+                res.set_content(body, type);
+                return;
+            }
+            res.set_chunked_content_provider(type, [body](size_t offset, httplib::DataSink& sink) {
+                if (offset < body.size()) {
+                    sink.write(body.data() + offset, body.size() - offset);
+                } else {
+                    sink.done();
+                }
+                return true;
+            });
+        });
+    }
     static constexpr std::chrono::milliseconds kReleaseCheck{5};
 
     void WaitForRelease() const {

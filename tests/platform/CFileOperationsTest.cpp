@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/CFileOperations.h"
@@ -136,6 +138,54 @@ TEST(CFileOperations, FailedCopyLeavesTheTargetAndNoLeftovers) {
         EXPECT_EQ(dir.Read("target"), "old data");
         EXPECT_EQ(dir.Names(), (Names{"folder", "source", "target"}));
     }
+}
+
+TEST(CFileOperations, AnOwnFileIsAlwaysARegularFileWithOneName) {
+    namespace fs = std::filesystem;
+    // Each makes what the name "own" is before, beside the file "keep".
+    const std::pair<const char*, std::function<void(const CTemporaryFolder&)>> cases[] = {
+        {"no file yet", [](const CTemporaryFolder&) {}},
+        {"a regular file", [](const CTemporaryFolder& dir) { dir.Write("own", "stale text"); }},
+        {"a link to a file",
+         [](const CTemporaryFolder& dir) { fs::create_symlink(dir / "keep", dir / "own"); }},
+        {"a link to nowhere",
+         [](const CTemporaryFolder& dir) { fs::create_symlink(dir / "gone", dir / "own"); }},
+        {"a second name of a file",
+         [](const CTemporaryFolder& dir) { fs::create_hard_link(dir / "keep", dir / "own"); }},
+        {"a pipe nobody reads",
+         [](const CTemporaryFolder& dir) { ASSERT_EQ(::mkfifo((dir / "own").c_str(), 0600), 0); }},
+        {"an empty folder", [](const CTemporaryFolder& dir) { dir.MakeFolder("own"); }},
+    };
+    for (const auto& [what, makeName] : cases) {
+        SCOPED_TRACE(what);
+        CTemporaryFolder dir;
+        dir.Write("keep", "the user's text");
+        makeName(dir);
+        CFileOperations files;
+        std::FILE* file = files.CreateOwnFile(dir / "own");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(std::fputs("written\n", file), 1);
+        EXPECT_EQ(std::fclose(file), 0);
+        struct stat info {};
+        ASSERT_EQ(::lstat((dir / "own").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_nlink, 1u);
+        EXPECT_EQ(dir.Read("own"), "written\n");
+        EXPECT_EQ(dir.Read("keep"), "the user's text");
+        EXPECT_EQ(dir.Names(), (Names{"keep", "own"}));
+    }
+}
+
+TEST(CFileOperations, AnOwnFileThatCannotBeMadeLeavesWhatIsThere) {
+    CTemporaryFolder dir;
+    dir.MakeFolder("folder");
+    dir.Write("folder/kept", "x");
+    CFileOperations files;
+    EXPECT_EQ(files.CreateOwnFile(dir / "folder"), nullptr);
+    EXPECT_EQ(files.LastError(), ENOTEMPTY);
+    EXPECT_EQ(dir.Names("folder"), Names{"kept"});
+    EXPECT_EQ(files.CreateOwnFile(dir / "missing/own"), nullptr);
+    EXPECT_EQ(files.LastError(), ENOENT);
 }
 
 TEST(CFileOperations, SystemMessagesEndWithALineBreakAndUnknownNumbersHaveNone) {
