@@ -18,6 +18,8 @@
 #                  them: the second start gives the user's .original copies the new data and
 #                  leaves the user's data files and .last copies alone, and Original Dataset
 #                  then shows the upgrade's data
+#   package-files  the installed user guide's links reach its screenshots, the manual page
+#                  points to the guide, and the metainfo's launchable and binary are installed
 #   scale          at QT_SCALE_FACTOR=2 the window is the one at 1, laid out at twice the size
 #                  and drawn at the full resolution (not enlarged); SCREENSHOT.png keeps it
 #
@@ -26,7 +28,7 @@
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
-    echo "usage: $0 BUILD_FOLDER first-run|stored-folder|copy-report|upgrade|scale [SCREENSHOT.png]" >&2
+    echo "usage: $0 BUILD_FOLDER first-run|stored-folder|copy-report|upgrade|package-files|scale [SCREENSHOT.png]" >&2
     exit 2
 fi
 build=$(cd "$1" && pwd)
@@ -244,6 +246,32 @@ upgrade)
         fail "after Original Dataset the window shows \"$(first_line original)\", not \"$other_folder_first\""
     cmp -s "$program_folder/fauna.csv" "$data/fauna.csv" || fail "Original Dataset did not restore the upgrade's fauna.csv"
     finish after
+    ;;
+package-files)
+    doc=$prefix/share/doc/grimlore
+    cmp -s "$root/README.md" "$doc/README.md" || fail "the guide is not installed as $doc/README.md"
+    links=$(grep -o '](docs/[^)]*)' "$doc/README.md" | sed 's/^](//; s/)$//' | sort -u)
+    [[ -n $links ]] || fail "the installed guide links no screenshot"
+    for link in $links; do
+        [[ -f $doc/$link ]] || fail "the installed guide's link $link leads nowhere"
+    done
+    page=$(gzip -dc "$prefix/share/man/man1/grimlore.1.gz")
+    for section in FILES "SEE ALSO"; do
+        awk -v s=".SH $section" '$0 == s { on = 1; next } /^\.SH/ { on = 0 } on' <<<"$page" |
+            grep -q '/usr/share/doc/grimlore/' ||
+            fail "the manual page's $section does not point to /usr/share/doc/grimlore/"
+    done
+    metainfo=$prefix/share/metainfo/example.tallowick.grimlore.metainfo.xml
+    launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+    [[ -n $launchable && -f $prefix/share/applications/$launchable ]] ||
+        fail "the metainfo's launchable \"$launchable\" is not an installed desktop entry"
+    binary=$(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo")
+    [[ -n $binary && -x $prefix/bin/$binary ]] || fail "the metainfo's binary \"$binary\" is not installed"
+    grep -q '<content_rating type="oars-1\.[0-9]*"' "$metainfo" || fail "the metainfo has no content rating"
+    if command -v appstreamcli >/dev/null; then
+        appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+            fail "appstreamcli finds fault with the metainfo"
+    fi
     ;;
 scale)
     [[ -n $screenshot ]] || fail "scale needs SCREENSHOT.png"
