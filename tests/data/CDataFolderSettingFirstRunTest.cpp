@@ -53,6 +53,15 @@ class CScopedEnvironment {
 class CInstalledCopyFileOperations : public CFileOperations {
   public:
     CInstalledCopyFileOperations() { m_replaced = SetCurrent(this); }
+    // With `readOnly` (unless empty) a folder the user may not write in, and the copy from
+    // `failingCopy` (unless empty) failing.
+    CInstalledCopyFileOperations(const std::string& readOnly, const std::string& failingCopy)
+        : CInstalledCopyFileOperations() {
+        if (!readOnly.empty()) {
+            ReadOnly(readOnly);
+        }
+        FailCopyOf(failingCopy);
+    }
     ~CInstalledCopyFileOperations() override { SetCurrent(m_replaced); }
 
     void ReadOnly(const std::string& folder) { m_readOnly.insert(folder); }
@@ -107,6 +116,13 @@ class CDataFolderSettingFirstRunTest : public ::testing::Test {
 
     std::string Module() const { return m_program / "grimlore"; }
     std::string UserFolder() const { return m_home / "data/grimlore/"; }
+    // As an earlier run stored it.
+    void StoreDataFolder(const std::string& folder) const {
+        m_registry.WriteSystem(
+            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
+            "\"DataFilePath\"=\"" +
+            folder + "\"\n");
+    }
 
     CRegistryTestFolder m_registry;
     CTemporaryFolder m_program;
@@ -157,10 +173,7 @@ TEST_F(CDataFolderSettingFirstRunTest, OnlyTheDeliveredFilesThatExistAreCopied) 
 }
 
 TEST_F(CDataFolderSettingFirstRunTest, StoredFolderWinsAndNothingIsCopied) {
-    m_registry.WriteSystem(
-        "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
-        "\"DataFilePath\"=\"" +
-        m_program.Path() + "\"\n");
+    StoreDataFolder(m_program.Path());
     EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), m_program.Path());
     EXPECT_FALSE(CFileOperations().Exists(m_home / "data"));
 }
@@ -185,11 +198,8 @@ TEST_F(CDataFolderSettingFirstRunTest, ProgramFolderStaysWhenItIsWritableOrTheUs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CInstalledCopyFileOperations files;
-        if (c.programReadOnly) {
-            files.ReadOnly(m_program.Path());
-        }
-        files.FailCopyOf(c.failingCopy);
+        CInstalledCopyFileOperations files(c.programReadOnly ? m_program.Path() : "",
+                                           c.failingCopy);
         CScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
         EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), m_program.Path());
     }
@@ -205,10 +215,7 @@ class CDataFolderSettingUpgradeTest : public CDataFolderSettingFirstRunTest {
         for (const auto& [name, bytes] : kEarlier) {
             m_home.Write("data/grimlore/" + name, bytes);
         }
-        m_registry.WriteSystem(
-            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
-            "\"DataFilePath\"=\"" +
-            UserFolder() + "\"\n");
+        StoreDataFolder(UserFolder());
     }
     std::string User(const std::string& name) const {
         return m_home.Read("data/grimlore/" + name).value_or("(missing)");
@@ -298,15 +305,9 @@ TEST_F(CDataFolderSettingUpgradeTest, CopiesStayAsTheyWereWhenNotAnInstalledCopy
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CInstalledCopyFileOperations files;
-        if (c.programReadOnly) {
-            files.ReadOnly(m_program.Path());
-        }
-        files.FailCopyOf(c.failingCopy);
-        m_registry.WriteSystem(
-            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
-            "\"DataFilePath\"=\"" +
-            c.dataFolder + "\"\n");
+        CInstalledCopyFileOperations files(c.programReadOnly ? m_program.Path() : "",
+                                           c.failingCopy);
+        StoreDataFolder(c.dataFolder);
         EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), c.dataFolder);
         EXPECT_EQ(User("fauna.csv.original"), "fauna of 2.1\n");
         EXPECT_EQ(other.Read("fauna.csv.original"), "fauna of 2.1\n");
