@@ -2,7 +2,7 @@
 # The program's answers on a machine without a display: --help and --version answer on standard
 # output and end with status 0, touching nothing; a start that can open no display ends with
 # status 1 and one line on standard error; the offscreen platform still starts; a platform
-# that fails for another reason keeps Qt's own report.
+# that fails for another reason, or with a display that answers, keeps Qt's own report.
 #
 #   tests/app/command-line.sh GRIMLORE_EXECUTABLE
 set -euo pipefail
@@ -104,6 +104,27 @@ run other QT_QPA_PLATFORM=no-such-platform --
 grep -q "no-such-platform" "$work/other.err" || fail "no-such-platform: Qt's report is missing: $(cat "$work/other.err")"
 if grep -qF "$no_display" "$work/other.err"; then
     fail "no-such-platform: reported as no display"
+fi
+
+# A Wayland socket that accepts connections is a display that answers, though no compositor
+# speaks on it: whatever then fails (no Wayland plugin for Qt, or a plugin waiting for an
+# answer) is not reported as a missing display.
+python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+s.listen(8)
+time.sleep(60)' "$work/listening" &
+listener=$!
+for ((i = 0; i < 100; i++)); do
+    [[ ! -S $work/listening ]] || break
+    sleep 0.1
+done
+seconds=3 run listening QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$work/listening" --
+kill "$listener" 2>/dev/null || true
+wait "$listener" 2>/dev/null || true
+[[ $status -ne 0 && $status -ne 1 ]] || fail "listening Wayland socket: status $status"
+if grep -qF "$no_display" "$work/listening.err"; then
+    fail "listening Wayland socket: reported as no display"
 fi
 
 if ((failures > 0)); then
