@@ -33,6 +33,34 @@ std::optional<std::string> FirstTranslation(const std::vector<unsigned char>& bl
     return std::string(text);
 }
 
+// The version information block of `fileName`, or of the running program's own file when it
+// is null or empty; nothing when there is none or it cannot be read.
+std::optional<std::vector<unsigned char>> ReadVersionBlock(const char* fileName) {
+    std::string file;
+    if (fileName != nullptr && *fileName != '\0') {
+        file = fileName;
+    } else if (const auto self = CModuleFileName::Get()) {
+        file = *self;
+    } else {
+        return std::nullopt;
+    }
+
+    const uint32_t size = GetFileVersionInfoSize(file);
+    if (size == 0) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> block;
+    try {
+        block.resize(size);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (!GetFileVersionInfo(file, size, block.data())) {
+        return std::nullopt;
+    }
+    return block;
+}
+
 }  // namespace
 
 bool GetVersionField(std::string& out, const char* field, const char* fileName,
@@ -40,39 +68,21 @@ bool GetVersionField(std::string& out, const char* field, const char* fileName,
     if (field == nullptr || *field == '\0') {
         return false;
     }
-    std::string file;
-    if (fileName != nullptr && *fileName != '\0') {
-        file = fileName;
-    } else if (const auto self = CModuleFileName::Get()) {
-        file = *self;
-    } else {
-        return false;
-    }
-
-    const uint32_t size = GetFileVersionInfoSize(file);
-    if (size == 0) {
-        return false;
-    }
-    std::vector<unsigned char> block;
-    try {
-        block.resize(size);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (!GetFileVersionInfo(file, size, block.data())) {
+    const std::optional<std::vector<unsigned char>> block = ReadVersionBlock(fileName);
+    if (!block) {
         return false;
     }
 
     std::string table = kDefaultLanguageCodepage;
     if (languageCodepage != nullptr) {
         table = languageCodepage;
-    } else if (auto first = FirstTranslation(block)) {
+    } else if (auto first = FirstTranslation(*block)) {
         table = std::move(*first);
     }
     const std::string query = "\\StringFileInfo\\" + table + "\\" + field;
     const unsigned char* value = nullptr;
     size_t length = 0;
-    if (!VerQueryValue(block.data(), block.size(), query, &value, &length)) {
+    if (!VerQueryValue(block->data(), block->size(), query, &value, &length)) {
         return false;
     }
     // A text ends at its NUL.
@@ -82,4 +92,17 @@ bool GetVersionField(std::string& out, const char* field, const char* fileName,
     }
     out.assign(reinterpret_cast<const char*>(value), textLength);
     return true;
+}
+
+std::optional<FixedVersionInfo> GetFixedVersionInfo(const char* fileName) {
+    const std::optional<std::vector<unsigned char>> block = ReadVersionBlock(fileName);
+    if (!block) {
+        return std::nullopt;
+    }
+    const unsigned char* value = nullptr;
+    size_t length = 0;
+    if (!VerQueryValue(block->data(), block->size(), "\\", &value, &length)) {
+        return std::nullopt;
+    }
+    return FixedVersionInfo::Decode(value, length);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/VersionResource.h"
 
 // The language-codepage of the text fields when a file names no translation: US English,
 // Unicode.
@@ -14,3 +17,8 @@ inline constexpr char kDefaultLanguageCodepage[] = "040904B0";
 // information or no such field.
 bool GetVersionField(std::string& out, const char* field, const char* fileName = nullptr,
                      const char* languageCodepage = nullptr);
+
+// The fixed part of the version information of `fileName`, or of the running program's own
+// file when it is null or empty; nothing when there is no such file, no version information or
+// no valid fixed part.
+std::optional<FixedVersionInfo> GetFixedVersionInfo(const char* fileName = nullptr);

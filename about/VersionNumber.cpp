@@ -92,3 +92,22 @@ std::optional<std::string> VersionNumberText(unsigned char flags, const char* fi
     }
     return text;
 }
+
+std::optional<std::string> FixedFileVersionText(const char* fileName) {
+    const std::optional<FixedVersionInfo> fixed = GetFixedVersionInfo(fileName);
+    if (!fixed) {
+        return std::nullopt;
+    }
+    constexpr unsigned kShift = 16;
+    constexpr uint32_t kLow = 0xffff;
+    const uint32_t numbers[] = {fixed->fileVersionMS >> kShift, fixed->fileVersionMS & kLow,
+                                fixed->fileVersionLS >> kShift, fixed->fileVersionLS & kLow};
+    std::string text;
+    for (const uint32_t number : numbers) {
+        if (!text.empty()) {
+            text += '.';
+        }
+        text += std::to_string(number);
+    }
+    return text;
+}

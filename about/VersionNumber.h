@@ -30,3 +30,8 @@ std::array<std::string, 4> SplitVersionNumbers(std::string_view text);
 // the version field is not found.
 std::optional<std::string> VersionNumberText(unsigned char flags, const char* fileName = nullptr,
                                              const char* languageCodepage = nullptr);
+
+// The file version of the fixed part of the version information of `fileName` (none: the
+// running program), its four numbers joined by full stops ("2.2.0.0"); nothing when it cannot
+// be read.
+std::optional<std::string> FixedFileVersionText(const char* fileName = nullptr);

@@ -4,6 +4,7 @@
 
 #include "app/CCommandLineInfo.h"
 #include "app/CDeferredIconStyle.h"
+#include "app/CDisplayCheck.h"
 #include "app/CIconLoader.h"
 #include "app/CQtMessageBoxHandler.h"
 #include "app/CTextCodec.h"
@@ -39,7 +40,9 @@ int CWinApp::ExitInstance() {
 int CWinApp::Run(int argc, char** argv) {
     m_argc = argc;
     m_argv = argv;
+    CDisplayCheck displayCheck(m_argc, m_argv);
     QApplication application(m_argc, m_argv);
+    displayCheck.End();
     QApplication::setStyle(new CDeferredIconStyle);
     m_messageBox = std::make_unique<CQtMessageBoxHandler>();
     IMessageBoxHandler* previous = CMessageBoxService::SetHandler(m_messageBox.get());

@@ -10,8 +10,9 @@ class CCommandLineInfo;
 class CDialog;
 class CQtMessageBoxHandler;
 
-// The application object; exactly one exists. Run() creates the QApplication, installs the
-// real message box, calls InitInstance and, only if that returns true, runs the event loop;
+// The application object; exactly one exists. Run() creates the QApplication (ending the
+// program with a one-line message when it finds no display, CDisplayCheck), installs the real
+// message box, calls InitInstance and, only if that returns true, runs the event loop;
 // it gives ExitInstance()'s result (0 by default).
 class CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)

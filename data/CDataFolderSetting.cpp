@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "data/COriginalCopies.h"
 #include "platform/CFileOperations.h"
 #include "platform/CModuleFileName.h"
 #include "platform/CRegKey.h"
@@ -52,7 +53,12 @@ std::string CDataFolderSetting::Load(const char* modulePath) {
             maker.DeleteSubKey("Grimlore");
         }
     }
-    return Stored(modulePath);
+    const std::string folder = Stored(modulePath);
+    const std::string programFolder = DefaultFolder(modulePath);
+    if (IsUserFolderOfInstalledCopy(folder, programFolder)) {
+        COriginalCopies::Refresh(programFolder, folder);
+    }
+    return folder;
 }
 
 std::string CDataFolderSetting::Stored(const char* modulePath) {
@@ -101,9 +107,20 @@ std::optional<std::string> CDataFolderSetting::UserFolder() {
     return *data + "grimlore/";
 }
 
+bool CDataFolderSetting::IsInstalledCopy(const std::string& programFolder) {
+    CFileOperations& files = CFileOperations::Current();
+    return files.Exists(programFolder) && !files.CanWriteIn(programFolder);
+}
+
+bool CDataFolderSetting::IsUserFolderOfInstalledCopy(const std::string& dataFolder,
+                                                     const std::string& programFolder) {
+    const std::optional<std::string> user = UserFolder();
+    return user && dataFolder == *user && IsInstalledCopy(programFolder);
+}
+
 std::string CDataFolderSetting::FirstRunFolder(const std::string& programFolder) {
     CFileOperations& files = CFileOperations::Current();
-    if (!files.Exists(programFolder) || files.CanWriteIn(programFolder)) {
+    if (!IsInstalledCopy(programFolder)) {
         return programFolder;
     }
     const std::optional<std::string> user = UserFolder();

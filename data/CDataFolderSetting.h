@@ -14,7 +14,9 @@ class CDataFolderSetting {
     // Deletes the per-user key HKEY_CURRENT_USER\Software\Tallowick\Grimlore, then gives the
     // stored folder, or else FirstRunFolder() of the folder of `modulePath` (the running
     // executable's real path when null), or else the system temp folder. The result always ends
-    // with "/".
+    // with "/". When it is the per-user folder of an installed copy (IsUserFolderOfInstalledCopy),
+    // its ".original" copies are first brought up to the files delivered in the program's folder
+    // (COriginalCopies::Refresh), so that Original Dataset gives the data of the version installed.
     static std::string Load(const char* modulePath);
     // The folder that Load gives, read without changing any setting.
     static std::string Stored(const char* modulePath);
@@ -35,6 +37,13 @@ class CDataFolderSetting {
     // does not exist (nothing to start from), or when the per-user folder cannot be made or
     // filled. Files go through CFileOperations::Current().
     static std::string FirstRunFolder(const std::string& programFolder);
+    // Whether `programFolder` is that of an installed copy: it exists, and the user may not write
+    // in it.
+    static bool IsInstalledCopy(const std::string& programFolder);
+    // Whether `dataFolder` is the per-user folder, UserFolder(), of the installed copy in
+    // `programFolder`.
+    static bool IsUserFolderOfInstalledCopy(const std::string& dataFolder,
+                                            const std::string& programFolder);
     // $XDG_DATA_HOME/grimlore/, or <home>/.local/share/grimlore/ when that is not set or not an
     // absolute path (home: $HOME, else the user's entry in the password database); nothing when
     // no home folder is known.

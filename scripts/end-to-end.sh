@@ -14,6 +14,12 @@
 #   stored-folder  with "DataFilePath" naming another folder, that folder's data are shown
 #   copy-report    Copy of the first creature gives the same report as the program of the
 #                  build folder itself
+#   upgrade        the installed data files change between two starts, as an upgrade changes
+#                  them: the second start gives the user's .original copies the new data and
+#                  leaves the user's data files and .last copies alone, and Original Dataset
+#                  then shows the upgrade's data
+#   package-files  the installed user guide's links reach its screenshots, the manual page
+#                  points to the guide, and the metainfo's launchable and binary are installed
 #   scale          at QT_SCALE_FACTOR=2 the window is the one at 1, laid out at twice the size
 #                  and drawn at the full resolution (not enlarged); SCREENSHOT.png keeps it
 #
@@ -22,7 +28,7 @@
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
-    echo "usage: $0 BUILD_FOLDER first-run|stored-folder|copy-report|scale [SCREENSHOT.png]" >&2
+    echo "usage: $0 BUILD_FOLDER first-run|stored-folder|copy-report|upgrade|package-files|scale [SCREENSHOT.png]" >&2
     exit 2
 fi
 build=$(cd "$1" && pwd)
@@ -34,6 +40,7 @@ timeout_s=${GRIMLORE_E2E_TIMEOUT:-30}
 
 # Where the window's toolbar buttons are, in the window at scale 1: the toolbar is the row
 # under the standings (Copy is the eighth slot, after two separators; Exit the eleventh).
+original_button=(207 382)
 copy_button=(256 382)
 exit_button=(345 382)
 # What the window shows first: the alphabetically first type and its first name, as the
@@ -106,6 +113,8 @@ click() {
 # The report that Copy puts on the clipboard, in the file $work/NAME.txt.
 copy_report() {
     local name=$1 i
+    # What an earlier Copy left there is not taken for this one.
+    xclip -i -selection clipboard /dev/null
     click "${copy_button[@]}"
     for ((i = 0; i < timeout_s * 10; i++)); do
         if xclip -o -selection clipboard >"$work/$name.txt" 2>/dev/null && [[ -s $work/$name.txt ]]; then
@@ -190,6 +199,79 @@ copy-report)
     finish source
     cmp "$work/installed.txt" "$work/source.txt" >"$work/compare.log" ||
         fail "the installed program's report differs from the build's: $(diff "$work/installed.txt" "$work/source.txt" | head -n 20)"
+    ;;
+upgrade)
+    new_user_folders
+    start before grimlore
+    finish before
+    data=$work/home/.local/share/grimlore
+    # The user's own files: the data as delivered before and a backup of a download.
+    cp "$data/fauna.csv" "$work/fauna-before.csv"
+    cp "$data/monsters.csv" "$work/monsters-before.csv"
+    printf 'faunaid,type,name\n1,Backup,Kept\n' >"$data/fauna.csv.last"
+    [[ -z $owner ]] || chown "$owner" "$data/fauna.csv.last"
+    # The upgrade replaces the installed data files.
+    [[ -n $owner ]] || chmod u+w "$program_folder"
+    for f in fauna.csv monsters.csv; do
+        for name in "$f" "$f.original"; do
+            chmod u+w "$program_folder/$name"
+            cp "$root/tests/data/window-small/$f" "$program_folder/$name"
+            [[ -n $owner ]] || chmod a-w "$program_folder/$name"
+        done
+    done
+    [[ -n $owner ]] || chmod a-w "$program_folder"
+    start after grimlore
+    copy_report after
+    [[ $(first_line after) == "$delivered_first" ]] ||
+        fail "after the upgrade the user's data show \"$(first_line after)\", not \"$delivered_first\""
+    for f in fauna.csv monsters.csv; do
+        cmp -s "$program_folder/$f" "$data/$f.original" || fail "$f.original lacks the upgrade's data"
+        cmp -s "$work/${f%.csv}-before.csv" "$data/$f" || fail "the user's $f was changed"
+    done
+    [[ $(cat "$data/fauna.csv.last") == $'faunaid,type,name\n1,Backup,Kept' ]] ||
+        fail "fauna.csv.last was changed"
+    # Original Dataset of fauna.csv: the window shows the upgrade's creatures.
+    click "${original_button[@]}"
+    choice=$(timeout "$timeout_s" xdotool search --sync --onlyvisible --name "^Original Dataset\$" |
+        head -n 1) || true
+    [[ -n $choice ]] || fail "Original Dataset opened no file choice"
+    xdotool windowfocus --sync "$choice" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+f
+    for ((i = 0; i < timeout_s * 10; i++)); do
+        xdotool search --onlyvisible --name "^Original Dataset\$" >/dev/null || break
+        sleep 0.1
+    done
+    copy_report original
+    [[ $(first_line original) == "$other_folder_first" ]] ||
+        fail "after Original Dataset the window shows \"$(first_line original)\", not \"$other_folder_first\""
+    cmp -s "$program_folder/fauna.csv" "$data/fauna.csv" || fail "Original Dataset did not restore the upgrade's fauna.csv"
+    finish after
+    ;;
+package-files)
+    doc=$prefix/share/doc/grimlore
+    cmp -s "$root/README.md" "$doc/README.md" || fail "the guide is not installed as $doc/README.md"
+    links=$(grep -o '](docs/[^)]*)' "$doc/README.md" | sed 's/^](//; s/)$//' | sort -u)
+    [[ -n $links ]] || fail "the installed guide links no screenshot"
+    for link in $links; do
+        [[ -f $doc/$link ]] || fail "the installed guide's link $link leads nowhere"
+    done
+    page=$(gzip -dc "$prefix/share/man/man1/grimlore.1.gz")
+    for section in FILES "SEE ALSO"; do
+        awk -v s=".SH $section" '$0 == s { on = 1; next } /^\.SH/ { on = 0 } on' <<<"$page" |
+            grep -q '/usr/share/doc/grimlore/' ||
+            fail "the manual page's $section does not point to /usr/share/doc/grimlore/"
+    done
+    metainfo=$prefix/share/metainfo/example.tallowick.grimlore.metainfo.xml
+    launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+    [[ -n $launchable && -f $prefix/share/applications/$launchable ]] ||
+        fail "the metainfo's launchable \"$launchable\" is not an installed desktop entry"
+    binary=$(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo")
+    [[ -n $binary && -x $prefix/bin/$binary ]] || fail "the metainfo's binary \"$binary\" is not installed"
+    grep -q '<content_rating type="oars-1\.[0-9]*"' "$metainfo" || fail "the metainfo has no content rating"
+    if command -v appstreamcli >/dev/null; then
+        appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+            fail "appstreamcli finds fault with the metainfo"
+    fi
     ;;
 scale)
     [[ -n $screenshot ]] || fail "scale needs SCREENSHOT.png"

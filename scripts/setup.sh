@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-dev clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-  libgl-dev libxkbcommon-dev libx11-dev libfontconfig-dev
+  libgl-dev libxkbcommon-dev libx11-dev libxcb1-dev libfontconfig-dev
   libcurl4-openssl-dev curl
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils x11-apps xdotool xclip imagemagick

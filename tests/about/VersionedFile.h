@@ -18,8 +18,9 @@ struct VersionedFile {
     std::vector<Table> tables;
     std::vector<std::pair<uint16_t, uint16_t>> translations;  // language, code page
 
-    std::vector<unsigned char> Block() const {
-        FixedVersionInfo fixed;
+    // The block, with the version numbers of `fixed`; its system and file type are always those
+    // of an application.
+    std::vector<unsigned char> Block(FixedVersionInfo fixed = {}) const {
         fixed.fileOS = FixedVersionInfo::kOsWindows32;
         fixed.fileType = FixedVersionInfo::kTypeApplication;
         CVersionResourceWriter writer(fixed);
@@ -33,9 +34,11 @@ struct VersionedFile {
     }
 
     // Writes the file to `path`; false when it cannot.
-    bool Write(const std::string& path) const {
-        const std::vector<unsigned char> image =
-            ElfImageBuilder().Add(".text", {0x90, 0xc3}).Add(kVersionInfoSection, Block()).Build();
+    bool Write(const std::string& path, const FixedVersionInfo& fixed = {}) const {
+        const std::vector<unsigned char> image = ElfImageBuilder()
+                                                     .Add(".text", {0x90, 0xc3})
+                                                     .Add(kVersionInfoSection, Block(fixed))
+                                                     .Build();
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(image.data()), static_cast<long>(image.size()));
         return static_cast<bool>(out);

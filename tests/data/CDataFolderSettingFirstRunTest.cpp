@@ -2,12 +2,18 @@
 // folder becomes the per-user one, started from the delivered files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "data/CBackupInstaller.h"
 #include "data/CDataFolderSetting.h"
 #include "data/CDataset.h"
 #include "platform/CFileOperations.h"
@@ -47,6 +53,15 @@ class CScopedEnvironment {
 class CInstalledCopyFileOperations : public CFileOperations {
   public:
     CInstalledCopyFileOperations() { m_replaced = SetCurrent(this); }
+    // With `readOnly` (unless empty) a folder the user may not write in, and the copy from
+    // `failingCopy` (unless empty) failing.
+    CInstalledCopyFileOperations(const std::string& readOnly, const std::string& failingCopy)
+        : CInstalledCopyFileOperations() {
+        if (!readOnly.empty()) {
+            ReadOnly(readOnly);
+        }
+        FailCopyOf(failingCopy);
+    }
     ~CInstalledCopyFileOperations() override { SetCurrent(m_replaced); }
 
     void ReadOnly(const std::string& folder) { m_readOnly.insert(folder); }
@@ -60,6 +75,7 @@ class CInstalledCopyFileOperations : public CFileOperations {
         return CFileOperations::CanWriteIn(folder);
     }
     bool Copy(const std::string& from, const std::string& to) override {
+        m_copied.push_back(to);
         if (from == m_failingCopy) {
             SetLastError(ENOSPC);
             return false;
@@ -67,8 +83,12 @@ class CInstalledCopyFileOperations : public CFileOperations {
         return CFileOperations::Copy(from, to);
     }
 
+    // The targets of every copy asked for, in order.
+    const std::vector<std::string>& Copied() const { return m_copied; }
+
   private:
     CFileOperations* m_replaced = nullptr;
+    std::vector<std::string> m_copied;
     std::set<std::string> m_readOnly;
     std::string m_failingCopy;
 };
@@ -76,17 +96,33 @@ class CInstalledCopyFileOperations : public CFileOperations {
 const std::set<std::string> kDelivered = {"fauna.csv", "monsters.csv", "fauna.csv.original",
                                           "monsters.csv.original"};
 
+// What the delivered file `name` holds: as in every delivery, each ".original" copy holds the
+// data of its file.
+std::string Delivered(std::string name) {
+    if (name.ends_with(".original")) {
+        name.resize(name.size() - std::string_view(".original").size());
+    }
+    return "delivered " + name + "\n";
+}
+
 class CDataFolderSettingFirstRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const std::string& name : kDelivered) {
-            m_program.Write(name, "delivered " + name + "\n");
+            m_program.Write(name, Delivered(name));
         }
         m_files.ReadOnly(m_program.Path());
     }
 
     std::string Module() const { return m_program / "grimlore"; }
     std::string UserFolder() const { return m_home / "data/grimlore/"; }
+    // As an earlier run stored it.
+    void StoreDataFolder(const std::string& folder) const {
+        m_registry.WriteSystem(
+            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
+            "\"DataFilePath\"=\"" +
+            folder + "\"\n");
+    }
 
     CRegistryTestFolder m_registry;
     CTemporaryFolder m_program;
@@ -105,7 +141,7 @@ TEST_F(CDataFolderSettingFirstRunTest,
     }
     EXPECT_EQ(m_home.Names("data/grimlore"), kDelivered);
     for (const std::string& name : kDelivered) {
-        EXPECT_EQ(m_home.Read("data/grimlore/" + name), "delivered " + name + "\n") << name;
+        EXPECT_EQ(m_home.Read("data/grimlore/" + name), Delivered(name)) << name;
     }
     // The next run reads the stored folder and starts nothing again.
     const CRegFile stored = CRegistryStore::Read(CRegistryStore::Root::kLocalMachine);
@@ -124,7 +160,7 @@ TEST_F(CDataFolderSettingFirstRunTest, FilesAlreadyInTheUserFolderAreKept) {
     EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), UserFolder());
     EXPECT_EQ(m_home.Read("data/grimlore/fauna.csv"), "downloaded\n");
     EXPECT_EQ(m_home.Read("data/grimlore/fauna.csv.last"), "older\n");
-    EXPECT_EQ(m_home.Read("data/grimlore/fauna.csv.original"), "delivered fauna.csv.original\n");
+    EXPECT_EQ(m_home.Read("data/grimlore/fauna.csv.original"), Delivered("fauna.csv"));
     EXPECT_EQ(m_home.Read("data/grimlore/monsters.csv"), "delivered monsters.csv\n");
 }
 
@@ -137,10 +173,7 @@ TEST_F(CDataFolderSettingFirstRunTest, OnlyTheDeliveredFilesThatExistAreCopied) 
 }
 
 TEST_F(CDataFolderSettingFirstRunTest, StoredFolderWinsAndNothingIsCopied) {
-    m_registry.WriteSystem(
-        "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
-        "\"DataFilePath\"=\"" +
-        m_program.Path() + "\"\n");
+    StoreDataFolder(m_program.Path());
     EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), m_program.Path());
     EXPECT_FALSE(CFileOperations().Exists(m_home / "data"));
 }
@@ -165,13 +198,119 @@ TEST_F(CDataFolderSettingFirstRunTest, ProgramFolderStaysWhenItIsWritableOrTheUs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CInstalledCopyFileOperations files;
-        if (c.programReadOnly) {
-            files.ReadOnly(m_program.Path());
-        }
-        files.FailCopyOf(c.failingCopy);
+        CInstalledCopyFileOperations files(c.programReadOnly ? m_program.Path() : "",
+                                           c.failingCopy);
         CScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
         EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), m_program.Path());
+    }
+}
+
+// A user folder from an earlier version of the installed copy, stored as the data folder:
+// downloaded data, its backup and the copies as that version delivered them.
+class CDataFolderSettingUpgradeTest : public CDataFolderSettingFirstRunTest {
+  protected:
+    void SetUp() override {
+        CDataFolderSettingFirstRunTest::SetUp();
+        m_home.MakeFolder("data/grimlore");
+        for (const auto& [name, bytes] : kEarlier) {
+            m_home.Write("data/grimlore/" + name, bytes);
+        }
+        StoreDataFolder(UserFolder());
+    }
+    std::string User(const std::string& name) const {
+        return m_home.Read("data/grimlore/" + name).value_or("(missing)");
+    }
+
+    const std::map<std::string, std::string> kEarlier = {
+        {"fauna.csv", "downloaded fauna\n"},
+        {"fauna.csv.last", "fauna before the download\n"},
+        {"fauna.csv.original", "fauna of 2.1\n"},
+        {"monsters.csv", "monsters of 2.1\n"},
+        {"monsters.csv.original", "monsters of 2.1\n"},
+    };
+};
+
+TEST_F(CDataFolderSettingUpgradeTest, UpgradedDeliveryReachesTheOriginalCopiesAndNothingElse) {
+    {
+        CDataset dataset(Module().c_str());
+        EXPECT_EQ(dataset.m_dataFolder, UserFolder());
+    }
+    EXPECT_EQ(User("fauna.csv.original"), Delivered("fauna.csv"));
+    EXPECT_EQ(User("monsters.csv.original"), Delivered("monsters.csv"));
+    for (const char* name : {"fauna.csv", "fauna.csv.last", "monsters.csv"}) {
+        EXPECT_EQ(User(name), kEarlier.at(name)) << name;
+    }
+    // No passing file stays behind.
+    EXPECT_EQ(m_home.Names("data/grimlore").size(), kEarlier.size());
+
+    // Original Dataset now gives the data of the version installed.
+    CDataset dataset(Module().c_str());
+    dataset.RestoreBackup(CDataset::kFaunaFile, nullptr, nullptr, RestoreKind::Original);
+    EXPECT_EQ(User("fauna.csv"), Delivered("fauna.csv"));
+}
+
+TEST_F(CDataFolderSettingUpgradeTest, OnlyCopiesWhoseContentsDifferAreWritten) {
+    // Same contents as delivered, whatever their dates: not written.
+    m_home.Write("data/grimlore/monsters.csv.original", Delivered("monsters.csv"));
+    // The same length as delivered, other bytes: written.
+    std::string sameLength = Delivered("fauna.csv");
+    sameLength.back() = '!';
+    m_home.Write("data/grimlore/fauna.csv.original", sameLength);
+
+    EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), UserFolder());
+    EXPECT_EQ(m_files.Copied(), std::vector<std::string>{UserFolder() + "fauna.csv.original"});
+    EXPECT_EQ(User("fauna.csv.original"), Delivered("fauna.csv"));
+    // Once up to date, a start writes nothing.
+    EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), UserFolder());
+    EXPECT_EQ(m_files.Copied().size(), 1u);
+}
+
+TEST_F(CDataFolderSettingUpgradeTest, LinksMissingCopiesAndUnreadableDeliveriesAreLeftAlone) {
+    // A copy that is a link to a file elsewhere: neither the link nor its target changes.
+    m_home.Write("elsewhere", "the user's own file\n");
+    ASSERT_TRUE(CFileOperations().Remove(UserFolder() + "fauna.csv.original"));
+    ASSERT_EQ(
+        ::symlink((m_home / "elsewhere").c_str(), (UserFolder() + "fauna.csv.original").c_str()),
+        0);
+    // A copy that is missing stays missing.
+    ASSERT_TRUE(CFileOperations().Remove(UserFolder() + "monsters.csv.original"));
+
+    EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), UserFolder());
+    EXPECT_EQ(m_files.Copied(), std::vector<std::string>{});
+    EXPECT_EQ(m_home.Read("elsewhere"), "the user's own file\n");
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::is_symlink(UserFolder() + "fauna.csv.original", error));
+    EXPECT_FALSE(CFileOperations().Exists(UserFolder() + "monsters.csv.original"));
+
+    // A delivered file that is gone refreshes nothing.
+    m_home.Write("data/grimlore/monsters.csv.original", "monsters of 2.1\n");
+    ASSERT_TRUE(CFileOperations().Remove(m_program / "monsters.csv"));
+    EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), UserFolder());
+    EXPECT_EQ(User("monsters.csv.original"), "monsters of 2.1\n");
+}
+
+TEST_F(CDataFolderSettingUpgradeTest, CopiesStayAsTheyWereWhenNotAnInstalledCopysUserFolder) {
+    struct Case {
+        const char* name;
+        bool programReadOnly;
+        std::string dataFolder;  // stored as DataFilePath
+        std::string failingCopy;
+    };
+    CTemporaryFolder other;
+    other.Write("fauna.csv.original", "fauna of 2.1\n");
+    const std::vector<Case> cases = {
+        {"the user may write in the program folder", false, UserFolder(), ""},
+        {"another data folder is stored", true, other.Path(), ""},
+        {"the copy fails", true, UserFolder(), m_program / "fauna.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInstalledCopyFileOperations files(c.programReadOnly ? m_program.Path() : "",
+                                           c.failingCopy);
+        StoreDataFolder(c.dataFolder);
+        EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), c.dataFolder);
+        EXPECT_EQ(User("fauna.csv.original"), "fauna of 2.1\n");
+        EXPECT_EQ(other.Read("fauna.csv.original"), "fauna of 2.1\n");
     }
 }
 
