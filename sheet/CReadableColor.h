@@ -8,9 +8,9 @@
 //
 // Light or dark: a window background is dark when white text on it has more contrast than
 // black text, that is, when its relative luminance is below about 0.18 (a grey darker than
-// (118, 118, 118)), which is where a reader starts to prefer light text to dark. Every dark
-// desktop theme is dark by that rule, every light one light; a mid grey of (128, 128, 128)
-// still counts as light.
+// (118, 118, 118)), which is where a reader starts to prefer light text to dark. The window
+// colours of dark desktop themes, greys around (30, 30, 30) to (50, 55, 60), are far below
+// it, those of light themes far above; a mid grey of (128, 128, 128) still counts as light.
 //
 // On a light background the program's colours are painted exactly as they are. On a dark
 // one, black stands for the palette's own text colour, and a colour with less than
