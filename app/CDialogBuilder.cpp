@@ -1,6 +1,7 @@
 #include "app/CDialogBuilder.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -66,11 +67,38 @@ void SetFocusPolicy(QWidget* widget, const DialogControl& c, Qt::FocusPolicy oth
     widget->setFocusPolicy((c.style & WS_TABSTOP) != 0 ? Qt::StrongFocus : otherwise);
 }
 
+// Keeps the box it belongs to on the window's face colour, also when the palette changes
+// while the program runs (a switch of the desktop's theme).
+class CReadOnlyFace : public QObject {
+  public:
+    explicit CReadOnlyFace(QWidget* box) : QObject(box), m_box(box) {
+        box->installEventFilter(this);
+        Apply();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_box && (event->type() == QEvent::PaletteChange ||
+                                 event->type() == QEvent::ApplicationPaletteChange)) {
+            Apply();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void Apply() {
+        QPalette palette = m_box->palette();
+        if (palette.color(QPalette::Base) != palette.color(QPalette::Window)) {
+            palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+            m_box->setPalette(palette);
+        }
+    }
+
+    QWidget* m_box;
+};
+
 // Read-only boxes show on the dialog's face colour, as the platform draws them.
 void ShowReadOnlyOnFace(QWidget* box) {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    box->setPalette(palette);
+    new CReadOnlyFace(box);  // owned by the box
 }
 
 // A multi-line edit box: words wrap at its width unless it scrolls sideways; WS_VSCROLL gives

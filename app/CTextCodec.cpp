@@ -76,3 +76,7 @@ std::string CTextCodec::FromDisplay(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
 }
+
+std::string CTextCodec::ToUtf8(std::string_view bytes) {
+    return IsValidUtf8(bytes) ? std::string(bytes) : FromDisplay(ToDisplay(bytes));
+}

@@ -16,4 +16,6 @@ class CTextCodec {
     static QString ToDisplay(std::string_view bytes);
     static std::string FromDisplay(const QString& text);
     static bool IsValidUtf8(std::string_view bytes);
+    // The text as UTF-8: UTF-8 as it is, any other text read as Windows-1252.
+    static std::string ToUtf8(std::string_view bytes);
 };

@@ -6,15 +6,9 @@
 #include <string_view>
 #include <vector>
 
-class CreatureRecord;
+#include "sheet/RgbColor.h"
 
-// Colour as red, green, blue, each 0 to 255.
-struct RgbColor {
-    uint8_t red = 0;
-    uint8_t green = 0;
-    uint8_t blue = 0;
-    bool operator==(const RgbColor&) const = default;
-};
+class CreatureRecord;
 
 // The creature sheet on screen: every value of the window as text, the rating ranks, the
 // figures and the order of the attack standings. FillSheet works them out from a creature's

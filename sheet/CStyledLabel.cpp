@@ -9,11 +9,17 @@
 #include "about/GetVersionField.h"
 #include "about/VersionNumber.h"
 #include "app/CShellOpener.h"
+#include "sheet/CReadableColor.h"
 
 namespace {
 
 QColor ToQColor(RgbColor c) {
     return QColor(c.red, c.green, c.blue);
+}
+
+RgbColor ToRgb(const QColor& c) {
+    return RgbColor{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+                    static_cast<uint8_t>(c.blue())};
 }
 
 constexpr RgbColor kLinkBlue{0, 0, 255};
@@ -30,9 +36,23 @@ CStyledLabel::~CStyledLabel() {
 }
 
 RgbColor CStyledLabel::SystemWindowTextColor() {
-    const QColor c = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
-    return RgbColor{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
-                    static_cast<uint8_t>(c.blue())};
+    return ToRgb(QApplication::palette().color(QPalette::Active, QPalette::WindowText));
+}
+
+RgbColor CStyledLabel::PaintedColor() const {
+    const QWidget* widget = GetSafeHwnd();
+    if (widget == nullptr) {
+        return m_textColor;
+    }
+    // The label is transparent: the window's colour shows behind it. Its own text colour is
+    // the label's, so the palette's text colour is read from what it sits on.
+    const QWidget* parent = widget->parentWidget();
+    const QPalette& around = parent != nullptr ? parent->palette() : QApplication::palette();
+    const RgbColor paletteText = ToRgb(around.color(QPalette::WindowText));
+    // A label never given a colour shows the palette's text colour of the moment.
+    return CReadableColor::OnBackground(m_colorGiven ? m_textColor : paletteText,
+                                        ToRgb(widget->palette().color(QPalette::Window)),
+                                        paletteText);
 }
 
 void CStyledLabel::PreSubclassWindow() {
@@ -67,6 +87,7 @@ CStyledLabel& CStyledLabel::SetText(const std::string& text) {
 
 CStyledLabel& CStyledLabel::SetTextColor(RgbColor color) {
     m_textColor = color;
+    m_colorGiven = true;
     ApplyLook();
     return *this;
 }
@@ -93,6 +114,7 @@ CStyledLabel& CStyledLabel::SetHyperlink(bool link) {
     m_notify = link;
     if (link) {
         m_textColor = kLinkBlue;
+        m_colorGiven = true;
         m_logFont.setUnderline(true);
         m_hoverCursor = QCursor(Qt::PointingHandCursor);
     }
@@ -113,7 +135,7 @@ void CStyledLabel::ApplyLook() {
     }
     m_applying = true;
     QPalette palette = widget->palette();
-    const QColor color = ToQColor(m_textColor);
+    const QColor color = ToQColor(PaintedColor());
     if (palette.color(QPalette::WindowText) != color) {
         palette.setColor(QPalette::WindowText, color);
         widget->setPalette(palette);

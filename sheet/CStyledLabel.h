@@ -14,6 +14,12 @@
 // label's own text, unchanged, to the URL opener (CShellOpener::Current()). Attached to a label of
 // a dialog template through DDX_Control. Every operation returns the label, so calls can be
 // chained; every change repaints the label at once, and styles given one after another accumulate.
+//
+// The text colour given is the label's colour and stays so (GetTextColor). It is painted as it
+// is on a light window background; on a dark one (a dark desktop theme) the label paints the
+// nearest readable colour of the same hue instead, and black as the palette's text colour (see
+// CReadableColor). A label never given a colour paints the palette's text colour. What is
+// painted follows the palette when it changes while the program runs.
 class CStyledLabel : public QObject, public CStatic {
     Q_OBJECT
 
@@ -47,6 +53,9 @@ class CStyledLabel : public QObject, public CStatic {
     const QFont& GetLabelFont() const { return m_logFont; }
     bool IsHyperlink() const { return m_notify; }
 
+    // The colour the text is painted in on the window's present palette.
+    RgbColor PaintedColor() const;
+
     // The window-text colour of the system's palette.
     static RgbColor SystemWindowTextColor();
 
@@ -64,6 +73,7 @@ class CStyledLabel : public QObject, public CStatic {
     QFont m_logFont;
     std::string m_text;
     std::optional<QCursor> m_hoverCursor;
-    bool m_notify = false;  // clicks are taken (link mode)
+    bool m_notify = false;      // clicks are taken (link mode)
+    bool m_colorGiven = false;  // by SetTextColor or link mode
     bool m_applying = false;
 };

@@ -331,14 +331,18 @@ void CGrimloreDlg::OnDisplayWebPage() {
     if (m_pBrowser == nullptr) {
         m_pBrowser = CreateBrowser();
     }
+    const std::string url = CreaturePageUrl(m_currentFaunaId);
     if (m_pBrowser != nullptr && m_pBrowser->IsKindOf(RUNTIME_CLASS(CWebBrowser2))) {
         // A false result may still leave a browser to navigate, only without its events.
         m_pBrowser->Connect();
-        const std::string url = CreaturePageUrl(m_currentFaunaId);
         if (m_pBrowser->IsConnected()) {
             m_pBrowser->Navigate(url);
+            m_pBrowser->BringToFront();  // a reused window may sit behind this one
+            return;
         }
     }
+    // No browser that can be driven: the desktop's own browser shows the page, undriven.
+    CShellOpener::Current().Open(CTextCodec::ToUtf8(url));
 }
 
 CWebBrowser2* CGrimloreDlg::CreateBrowser() {

@@ -11,6 +11,10 @@ namespace {
 
 constexpr char kMessageEnd = '\0';
 
+// The window states of Browser.setWindowBounds and Browser.getWindowBounds.
+constexpr const char* kNormalState = "normal";
+constexpr const char* kMinimizedState = "minimized";
+
 // The text member `key` of `object`, "" when it is missing or not text.
 std::string Text(const json& object, const char* key) {
     if (!object.is_object()) {
@@ -82,10 +86,27 @@ void CDevToolsClient::SetWindowVisible(bool visible) {
 
 void CDevToolsClient::SendWindowState() {
     if (m_windowId && m_visible) {
-        const char* state = *m_visible ? "normal" : "minimized";
-        Send("Browser.setWindowBounds",
-             {{"windowId", *m_windowId}, {"bounds", {{"windowState", state}}}}, false,
-             Reply::WindowBounds, *m_visible);
+        SendWindowBounds(*m_visible);
+    }
+}
+
+void CDevToolsClient::SendWindowBounds(bool visible) {
+    Send("Browser.setWindowBounds",
+         {{"windowId", *m_windowId},
+          {"bounds", {{"windowState", visible ? kNormalState : kMinimizedState}}}},
+         false, Reply::WindowBounds, visible);
+}
+
+void CDevToolsClient::BringToFront() {
+    m_pendingFront = true;
+    SendBringToFront();
+}
+
+void CDevToolsClient::SendBringToFront() {
+    if (m_pendingFront && m_windowId && !m_session.empty()) {
+        // The window's state decides whether it is restored first.
+        Send("Browser.getWindowBounds", {{"windowId", *m_windowId}}, false, Reply::FrontBounds);
+        m_pendingFront = false;
     }
 }
 
@@ -171,7 +192,22 @@ void CDevToolsClient::HandleReply(const Pending& pending, const json& message,
                 (*result)["windowId"].is_number_integer()) {
                 m_windowId = (*result)["windowId"].get<long long>();
                 SendWindowState();
+                SendBringToFront();
             }
+            break;
+        case Reply::FrontBounds:
+            if (!m_windowId || m_session.empty()) {
+                // The page is being taken again: asked once more when its window is known.
+                m_pendingFront = true;
+                break;
+            }
+            if (result != nullptr) {
+                const json* bounds = Object(*result, "bounds");
+                if (bounds != nullptr && Text(*bounds, "windowState") == kMinimizedState) {
+                    SendWindowBounds(true);
+                }
+            }
+            Send("Page.bringToFront", json::object(), true);
             break;
         case Reply::WindowBounds:
             if (result != nullptr) {

@@ -37,6 +37,9 @@ class CDevToolsClient {
     void Navigate(const std::string& url);
     // Restores (true) or minimises (false) the page's window, as soon as the window is known.
     void SetWindowVisible(bool visible);
+    // Brings the page's window to the front, restoring it first when it is minimised (a
+    // window the user made larger keeps its size), as soon as the window is known.
+    void BringToFront();
 
     // Takes bytes read from the browser; gives the events that the complete messages among
     // them raise, in order. Messages that are not JSON, or not of the protocol, are skipped.
@@ -57,7 +60,15 @@ class CDevToolsClient {
     const std::string& LocationURL() const { return m_location; }
 
   private:
-    enum class Reply { None, Attach, PageEnable, WindowForTarget, WindowBounds, TargetInfo };
+    enum class Reply {
+        None,
+        Attach,
+        PageEnable,
+        WindowForTarget,
+        WindowBounds,
+        TargetInfo,
+        FrontBounds
+    };
     struct Pending {
         Reply reply;
         std::string target;
@@ -76,6 +87,9 @@ class CDevToolsClient {
     void Attach(const std::string& target);
     void SendNavigate();
     void SendWindowState();
+    // Asks for the window to be restored (true) or minimised (false); the window is known.
+    void SendWindowBounds(bool visible);
+    void SendBringToFront();
     // Raises TitleChange when `title` is not the page's title as last reported.
     void TitleSeen(const std::string& title, std::vector<Event>& events);
 
@@ -89,6 +103,7 @@ class CDevToolsClient {
     bool m_pageReady = false;
     std::optional<long long> m_windowId;
     std::optional<bool> m_visible;
+    bool m_pendingFront = false;
     std::optional<std::string> m_pendingUrl;
     std::string m_title;
     std::string m_location;

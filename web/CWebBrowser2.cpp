@@ -166,8 +166,7 @@ void CWebBrowser2::Navigate(const std::string& url) {
     if (m_pBrowser == nullptr) {
         return;
     }
-    m_pBrowser->m_client.Navigate(
-        CTextCodec::IsValidUtf8(url) ? url : CTextCodec::FromDisplay(CTextCodec::ToDisplay(url)));
+    m_pBrowser->m_client.Navigate(CTextCodec::ToUtf8(url));
     Flush();
 }
 
@@ -176,6 +175,14 @@ void CWebBrowser2::SetVisible(bool show) {
         return;
     }
     m_pBrowser->m_client.SetWindowVisible(show);
+    Flush();
+}
+
+void CWebBrowser2::BringToFront() {
+    if (m_pBrowser == nullptr) {
+        return;
+    }
+    m_pBrowser->m_client.BringToFront();
     Flush();
 }
 

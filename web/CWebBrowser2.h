@@ -39,6 +39,9 @@ class CWebBrowser2 : public CCmdTarget {
     void Navigate(const std::string& url);
     // Restores (true) or minimises (false) the browser's window.
     void SetVisible(bool show);
+    // Brings the browser's window to the front, restored if it was minimised. Whether it is
+    // raised over the window of another program is the desktop's decision.
+    void BringToFront();
 
     // True while a browser is held.
     bool IsConnected() const { return m_pBrowser != nullptr; }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "sheet/CReadableColor.h"
 #include "sheet/CStyledLabel.h"
 
 namespace {
@@ -197,6 +198,79 @@ class CStyledLabelWidgetTest : public QObject {
         QCOMPARE(m_widget->palette().color(QPalette::WindowText), QColor(0, 0, 0));
         QVERIFY(CountPixels(m_widget, QColor(0, 0, 0)) > 0);
         m_widget->setStyle(nullptr);
+    }
+
+    // A dark palette, for the whole program or for the window alone, and while the label is
+    // shown: the label paints a readable colour of its own hue, black as the palette's text
+    // colour, and keeps the colour it was given; back on a light palette it paints that again.
+    void darkPalettesPaintReadableColoursOfTheSameHue_data() {
+        QTest::addColumn<bool>("wholeProgram");
+        QTest::newRow("program") << true;
+        QTest::newRow("window") << false;
+    }
+    void darkPalettesPaintReadableColoursOfTheSameHue() {
+        QFETCH(bool, wholeProgram);
+        const RgbColor darkRed{120, 0, 0};
+        m_label->SetText("\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88").SetTextColor(darkRed);
+        ShowDialog();
+        QPalette dark = m_originalPalette;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+        const auto setPalette = [&](const QPalette& palette) {
+            if (wholeProgram) {
+                QApplication::setPalette(palette);
+            } else {
+                m_dialog->setPalette(palette);
+            }
+            QApplication::processEvents();
+        };
+        setPalette(dark);
+        const QColor painted = m_widget->palette().color(QPalette::WindowText);
+        const RgbColor shown{static_cast<uint8_t>(painted.red()),
+                             static_cast<uint8_t>(painted.green()),
+                             static_cast<uint8_t>(painted.blue())};
+        QVERIFY(CReadableColor::ContrastRatio(shown, {30, 30, 30}) >= 4.5);
+        QVERIFY2(shown.red > shown.green && shown.green == shown.blue,
+                 qPrintable(painted.name()));  // still red
+        QVERIFY(m_label->GetTextColor() == darkRed);
+        QVERIFY(m_label->PaintedColor() == shown);
+        QVERIFY(CountPixels(m_widget, painted) > 0);
+        QCOMPARE(CountPixels(m_widget, QColor(120, 0, 0)), 0);
+
+        m_label->SetTextColor(RgbColor{0, 0, 0});
+        QCOMPARE(m_widget->palette().color(QPalette::WindowText), QColor(220, 220, 220));
+        QVERIFY(CountPixels(m_widget, QColor(220, 220, 220)) > 0);
+
+        m_label->SetTextColor(darkRed);
+        setPalette(m_originalPalette);
+        QCOMPARE(m_widget->palette().color(QPalette::WindowText), QColor(120, 0, 0));
+        QVERIFY(CountPixels(m_widget, QColor(120, 0, 0)) > 0);
+    }
+
+    // A label never given a colour shows the palette's text colour of the moment, on a light
+    // palette and on a dark one.
+    void aLabelWithoutAColourFollowsThePalettesText() {
+        const RgbColor given = m_label->GetTextColor();
+        m_label->SetText("\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88\xe2\x96\x88");
+        ShowDialog();
+        struct Case {
+            QColor window;
+            QColor text;
+        };
+        const Case cases[] = {
+            {QColor(30, 30, 30), QColor(240, 240, 240)},
+            {QColor(240, 240, 240), QColor(30, 30, 120)},
+        };
+        for (const Case& c : cases) {
+            QPalette palette = m_originalPalette;
+            palette.setColor(QPalette::Window, c.window);
+            palette.setColor(QPalette::WindowText, c.text);
+            QApplication::setPalette(palette);
+            QApplication::processEvents();
+            QCOMPARE(m_widget->palette().color(QPalette::WindowText), c.text);
+            QVERIFY(CountPixels(m_widget, c.text) > 0);
+        }
+        QVERIFY(m_label->GetTextColor() == given);
     }
 
     // Every change paints the label before the call returns, without waiting for the event

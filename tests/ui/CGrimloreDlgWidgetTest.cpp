@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "app/CToolBar.h"
 #include "app/CWaitCursor.h"
 #include "platform/CMessageBoxService.h"
+#include "sheet/CReadableColor.h"
 #include "tests/ui/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
@@ -426,6 +428,61 @@ class CGrimloreDlgWidgetTest : public QObject {
             QVERIFY(!d.m_hIconUnknown.isNull());
             QCOMPARE(d.m_standingIconRow[j]->GetIcon().cacheKey(), d.m_hIconUnknown.cacheKey());
             QVERIFY(!Item(1013 + j)->accessibleName().contains(QStringLiteral("Slashing")));
+        }
+    }
+
+    // Under a dark desktop theme switched to while the program runs, every caption of the
+    // standings reads against the window, and the read-only boxes turn dark with it; the
+    // sheet's colours stay as they are, and are painted exactly again on the light theme.
+    void standingsReadOnADarkPalette() {
+        const QPalette light = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+        OpenFixtureWindow();
+        m_dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+        QPalette dark = light;
+        dark.setColor(QPalette::Window, QColor(35, 38, 41));
+        dark.setColor(QPalette::WindowText, QColor(252, 252, 252));
+        dark.setColor(QPalette::Base, QColor(27, 30, 32));
+        dark.setColor(QPalette::Text, QColor(252, 252, 252));
+        QApplication::setPalette(dark);
+        QApplication::processEvents();
+        const RgbColor window{35, 38, 41};
+        const RgbColor given[] = {{0, 120, 0}, {0, 120, 0}, {0, 220, 0}, {0, 0, 0},
+                                  {220, 0, 0}, {120, 0, 0}, {120, 0, 0}};
+        for (int j = 0; j < 7; ++j) {
+            const CStyledLabel& label = *m_dlg->m_standingLabelRow[j];
+            QVERIFY(label.GetTextColor() == given[j]);
+            const QColor painted = Item(1020 + j)->palette().color(QPalette::WindowText);
+            const RgbColor shown{static_cast<uint8_t>(painted.red()),
+                                 static_cast<uint8_t>(painted.green()),
+                                 static_cast<uint8_t>(painted.blue())};
+            QVERIFY2(CReadableColor::ContrastRatio(shown, window) >= 4.5,
+                     qPrintable(QString::number(j) + ": " + painted.name()));
+        }
+        // Average is painted in the palette's text colour.
+        QCOMPARE(Item(1023)->palette().color(QPalette::WindowText), QColor(252, 252, 252));
+        for (int id : {1013, 1036, 1002}) {
+            QCOMPARE(Item(id)->palette().color(QPalette::Base), QColor(35, 38, 41));
+        }
+        QCOMPARE(Item(IDC_NOTICE)->palette().color(QPalette::WindowText), QColor(252, 252, 252));
+
+        QApplication::setPalette(light);
+        QApplication::processEvents();
+        for (int j = 0; j < 7; ++j) {
+            const RgbColor c = given[j];
+            QCOMPARE(Item(1020 + j)->palette().color(QPalette::WindowText),
+                     QColor(c.red, c.green, c.blue));
+        }
+        QCOMPARE(Item(1013)->palette().color(QPalette::Base), light.color(QPalette::Window));
+        QApplication::setPalette(dark);
+        QApplication::processEvents();
+        // The next creature's captions are painted for the dark palette from the start:
+        // ashen Gloomfang is Average against every kind of damage.
+        ChooseText(1000, "Gloomfang");
+        Choose(1001, 0);
+        for (int j = 0; j < 7; ++j) {
+            QCOMPARE(Item(1020 + j)->palette().color(QPalette::WindowText), QColor(252, 252, 252));
         }
     }
 

@@ -127,6 +127,80 @@ TEST_F(CDevToolsClientTest, NavigationWaitsUntilThePageReportsItsEvents) {
     EXPECT_EQ(sent[0]["params"]["bounds"]["windowState"], "minimized");
 }
 
+TEST_F(CDevToolsClientTest, BringingToTheFrontRestoresOnlyAMinimisedWindow) {
+    ASSERT_NO_FATAL_FAILURE(Attach());
+    Sent();
+    struct Case {
+        json reply;  // to Browser.getWindowBounds
+        bool restored;
+    };
+    const Case cases[] = {
+        {{{"result", {{"bounds", {{"windowState", "minimized"}}}}}}, true},
+        {{{"result", {{"bounds", {{"windowState", "normal"}, {"width", 800}}}}}}, false},
+        {{{"result", {{"bounds", {{"windowState", "maximized"}}}}}}, false},
+        {{{"result", {{"bounds", {{"windowState", "fullscreen"}}}}}}, false},
+        {{{"error", {{"code", -32000}, {"message", "Browser window not found"}}}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.dump());
+        m_client.BringToFront();
+        std::vector<json> sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]["method"], "Browser.getWindowBounds");
+        EXPECT_EQ(sent[0]["params"]["windowId"], 7);
+        json reply = c.reply;
+        reply["id"] = sent[0]["id"];
+        EXPECT_TRUE(Feed(reply).empty());
+        sent = Sent();
+        ASSERT_EQ(sent.size(), c.restored ? 2u : 1u);
+        if (c.restored) {
+            EXPECT_EQ(sent[0]["method"], "Browser.setWindowBounds");
+            EXPECT_EQ(sent[0]["params"]["windowId"], 7);
+            EXPECT_EQ(sent[0]["params"]["bounds"], (json{{"windowState", "normal"}}));
+            const auto events = Feed({{"id", sent[0]["id"]}, {"result", json::object()}});
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].dispid, DISPID_ONVISIBLE);
+            EXPECT_EQ(events[0].params, DISPPARAMS{true});
+        }
+        EXPECT_EQ(sent.back()["method"], "Page.bringToFront");
+        EXPECT_EQ(sent.back()["sessionId"], kSession);
+    }
+}
+
+TEST_F(CDevToolsClientTest, BringingToTheFrontWaitsUntilTheWindowIsKnown) {
+    m_client.Start();
+    m_client.BringToFront();
+    Feed({{"method", "Target.targetCreated"}, {"params", {{"targetInfo", PageInfo(kPage, "")}}}});
+    std::vector<json> sent = Sent();
+    Feed({{"id", (*Find(sent, "Target.attachToTarget"))["id"]},
+          {"result", {{"sessionId", kSession}}}});
+    sent = Sent();
+    EXPECT_EQ(Find(sent, "Browser.getWindowBounds"), nullptr);
+    const json window = *Find(sent, "Browser.getWindowForTarget");
+    Feed({{"id", window["id"]}, {"result", {{"windowId", 9}}}});
+    sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["method"], "Browser.getWindowBounds");
+    EXPECT_EQ(sent[0]["params"]["windowId"], 9);
+
+    // The page is taken again before the answer comes: the request waits for its window.
+    Feed({{"method", "Target.detachedFromTarget"}, {"params", {{"sessionId", kSession}}}});
+    const json attach = *Find(Sent(), "Target.attachToTarget");
+    Feed({{"id", sent[0]["id"]}, {"result", {{"bounds", {{"windowState", "normal"}}}}}});
+    EXPECT_EQ(Find(Sent(), "Page.bringToFront"), nullptr);
+    Feed({{"id", attach["id"]}, {"result", {{"sessionId", "SESSION2"}}}});
+    const json again = *Find(Sent(), "Browser.getWindowForTarget");
+    Feed({{"id", again["id"]}, {"result", {{"windowId", 9}}}});
+    sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["method"], "Browser.getWindowBounds");
+    Feed({{"id", sent[0]["id"]}, {"result", {{"bounds", {{"windowState", "normal"}}}}}});
+    sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["method"], "Page.bringToFront");
+    EXPECT_EQ(sent[0]["sessionId"], "SESSION2");
+}
+
 TEST_F(CDevToolsClientTest, PageEventsBecomeBrowserEventsWithTheirParameters) {
     ASSERT_NO_FATAL_FAILURE(Attach());
     Sent();

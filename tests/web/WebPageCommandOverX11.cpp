@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -11,11 +12,13 @@
 
 #include "app/CToolBar.h"
 #include "app/CWaitCursor.h"
+#include "tests/app/CRecordingShellOpener.h"
 #include "tests/ui/CWindowTestData.h"
 #include "tests/web/BrowserTestSupport.h"
 #include "tests/web/X11Windows.h"
 #include "ui/CGrimloreDlg.h"
 #include "web/CWebBrowser2.h"
+#include "web/CreaturePageUrl.h"
 
 using namespace BrowserTest;
 
@@ -75,6 +78,20 @@ class WebPageCommandOverX11 : public QObject {
             }
         }
         return {};
+    }
+
+    // Raises the main window until it stays over `window` for a while (the browser may still
+    // be bringing its window to the front for the first page).
+    bool RaiseMainWindowOver(unsigned long window) {
+        QDeadlineTimer deadline(kStartMs);
+        while (!deadline.hasExpired()) {
+            X11Windows::Raise(m_dlg->winId());
+            QTest::qWait(kSettleMs);
+            if (X11Windows::IsAbove(m_dlg->winId(), window)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     size_t Started() const { return m_launcher->StartedBrowsers().size(); }
@@ -172,23 +189,68 @@ class WebPageCommandOverX11 : public QObject {
         QCOMPARE(m_dlg->m_pBrowser->GetProcessId(), StartedPid(2));
     }
 
-    void aMissingBrowserShowsNothingAndLeavesTheWindowUsable() {
-        qputenv("GRIMLORE_BROWSER", "/nonexistent/grimlore-test-browser");
+    // The browser's window is raised over the main window when it loads the next creature.
+    // (No window manager runs on the virtual display: the stacking is the X server's own.)
+    void theReusedWindowComesToTheFront() {
+        const std::string first = ChooseNthCreature(0);
+        Click(ID_DISPLAY_WEB_PAGE);
+        QTRY_COMPARE_WITH_TIMEOUT(m_site->Ids().size(), size_t{1}, kStartMs);
+        QTRY_COMPARE_WITH_TIMEOUT(X11Windows::ShownWindows(StartedPid(0)).size(), size_t{1},
+                                  kStartMs);
+        const unsigned long browser = X11Windows::ShownWindows(StartedPid(0)).front();
+        const unsigned long main = m_dlg->winId();
+        QVERIFY(RaiseMainWindowOver(browser));
+
+        const std::string second = ChooseNthCreature(1);
+        QVERIFY(!second.empty() && second != first);
+        Click(ID_DISPLAY_WEB_PAGE);
+        QTRY_COMPARE_WITH_TIMEOUT(m_site->Ids().size(), size_t{2}, kStartMs);
+        QCOMPARE(Started(), size_t{1});
+        QTRY_VERIFY_WITH_TIMEOUT(X11Windows::IsAbove(browser, main), kEndMs);
+    }
+
+    // Without a browser that can be driven, the page goes to the desktop's own browser, once
+    // for each use; the window stays usable and the wait cursor comes back.
+    void withoutADrivableBrowserTheDesktopsBrowserShowsThePage_data() {
+        QTest::addColumn<QByteArray>("browser");
+        QTest::addColumn<size_t>("started");
+        QTest::newRow("none found")
+            << QByteArray("/nonexistent/grimlore-test-browser") << size_t{0};
+        // It starts, but ends without ever speaking over the pipe.
+        QTest::newRow("not drivable") << QByteArray("true") << size_t{2};
+    }
+    void withoutADrivableBrowserTheDesktopsBrowserShowsThePage() {
+        QFETCH(QByteArray, browser);
+        QFETCH(size_t, started);
+        CRecordingShellOpener opener;
+        qputenv("GRIMLORE_BROWSER", browser);
+        std::vector<std::string> pages;
         for (int use = 0; use < 2; ++use) {
+            pages.push_back(CreaturePageUrl(ChooseNthCreature(use)));
             Click(ID_DISPLAY_WEB_PAGE);
             QCOMPARE(CWaitCursor::Depth(), 0);
             QVERIFY(QApplication::overrideCursor() == nullptr);
             QVERIFY(m_dlg->m_pBrowser != nullptr);
             QVERIFY(!m_dlg->m_pBrowser->IsConnected());
         }
-        QCOMPARE(Started(), size_t{0});
+        QCOMPARE(opener.m_opened, pages);
+        QCOMPARE(Started(), started);
         QVERIFY(m_site->Ids().empty());
         QVERIFY(m_dlg->isEnabled());
         // The window goes on answering.
-        const std::string other = ChooseNthCreature(1);
+        const std::string other = ChooseNthCreature(2);
         QVERIFY(!other.empty());
         Click(ID_REUSE_WINDOW);
         QVERIFY(!ReusePressed());
+    }
+
+    // A browser that is driven takes the page: the desktop's browser opens nothing.
+    void aDrivenBrowserLeavesTheDesktopsBrowserAlone() {
+        CRecordingShellOpener opener;
+        ChooseNthCreature(0);
+        Click(ID_DISPLAY_WEB_PAGE);
+        QTRY_COMPARE_WITH_TIMEOUT(m_site->Ids().size(), size_t{1}, kStartMs);
+        QVERIFY(opener.m_opened.empty());
     }
 };
 

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -51,6 +52,22 @@ long WindowPid(Display* display, Window window) {
     return pid;
 }
 
+// The top-level windows of the display, bottom of the stack first.
+std::vector<Window> TopLevelWindows(Display* display) {
+    std::vector<Window> windows;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        windows.assign(children, children + count);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return windows;
+}
+
 }  // namespace
 
 std::vector<unsigned long> X11Windows::ShownWindows(int pid) {
@@ -59,26 +76,26 @@ std::vector<unsigned long> X11Windows::ShownWindows(int pid) {
     if (display.Get() == nullptr) {
         return shown;
     }
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display.Get(), DefaultRootWindow(display.Get()), &root, &parent, &children,
-                   &count) == 0) {
-        return shown;
-    }
-    for (unsigned int i = 0; i < count; ++i) {
+    for (Window window : TopLevelWindows(display.Get())) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display.Get(), children[i], &attributes) != 0 &&
+        if (XGetWindowAttributes(display.Get(), window, &attributes) != 0 &&
             attributes.map_state == IsViewable && attributes.override_redirect == False &&
-            WindowPid(display.Get(), children[i]) == pid) {
-            shown.push_back(children[i]);
+            WindowPid(display.Get(), window) == pid) {
+            shown.push_back(window);
         }
     }
-    if (children != nullptr) {
-        XFree(children);
-    }
     return shown;
+}
+
+bool X11Windows::IsAbove(unsigned long upper, unsigned long lower) {
+    CDisplay display;
+    if (display.Get() == nullptr) {
+        return false;
+    }
+    const std::vector<Window> stack = TopLevelWindows(display.Get());
+    const auto up = std::find(stack.begin(), stack.end(), upper);
+    const auto low = std::find(stack.begin(), stack.end(), lower);
+    return up != stack.end() && low != stack.end() && up > low;
 }
 
 bool X11Windows::RequestClose(unsigned long window) {
@@ -98,4 +115,14 @@ bool X11Windows::RequestClose(unsigned long window) {
     const bool sent = XSendEvent(display.Get(), window, False, NoEventMask, &event) != 0;
     XFlush(display.Get());
     return sent;
+}
+
+bool X11Windows::Raise(unsigned long window) {
+    CDisplay display;
+    if (display.Get() == nullptr) {
+        return false;
+    }
+    XRaiseWindow(display.Get(), window);
+    XSync(display.Get(), False);
+    return true;
 }
