@@ -128,7 +128,7 @@ class CGrimloreDlgKeyboardWidgetTest : public QObject {
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<int>("focus");
         QTest::addColumn<QString>("tip");
-        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QStringList>("outcome");
         const Qt::KeyboardModifiers none;
         const Qt::KeyboardModifiers ctrl(Qt::ControlModifier);
         const Qt::KeyboardModifiers ctrlShift(Qt::ControlModifier | Qt::ShiftModifier);
@@ -136,31 +136,27 @@ class CGrimloreDlgKeyboardWidgetTest : public QObject {
         // The focus moves between the two lists and a value box from row to row.
         QTest::newRow("web page") << 32775u << int(Qt::Key_B) << ctrl << IDC_TYPE
                                   << "Display Thornwick Web Page (Ctrl+B)"
-                                  << "browser";
+                                  << QStringList{"browser", "desktop browser"};
         QTest::newRow("reuse") << 32776u << int(Qt::Key_B) << ctrlShift << IDC_NAME
-                               << "Reuse IE Window (Ctrl+Shift+B)"
-                               << "reuse off";
+                               << "Reuse IE Window (Ctrl+Shift+B)" << QStringList{"reuse off"};
         QTest::newRow("download") << 32777u << int(Qt::Key_D) << ctrl << kBuffsBox
-                                  << "Download Dataset (Ctrl+D)"
-                                  << "download dialog";
+                                  << "Download Dataset (Ctrl+D)" << QStringList{"download dialog"};
         QTest::newRow("revert") << 32778u << int(Qt::Key_R) << ctrl << IDC_TYPE
-                                << "Revert Dataset (Ctrl+R)"
-                                << "Revert Dataset";
+                                << "Revert Dataset (Ctrl+R)" << QStringList{"Revert Dataset"};
         QTest::newRow("original") << 32779u << int(Qt::Key_R) << ctrlShift << IDC_NAME
                                   << "Original Dataset (Ctrl+Shift+R)"
-                                  << "Original Dataset";
+                                  << QStringList{"Original Dataset"};
         QTest::newRow("copy") << 32771u << int(Qt::Key_C) << ctrlShift << kBuffsBox
-                              << "Copy to Clipboard (Ctrl+Shift+C)"
-                              << "report copied";
+                              << "Copy to Clipboard (Ctrl+Shift+C)" << QStringList{"report copied"};
         QTest::newRow("print") << 32772u << int(Qt::Key_P) << ctrl << IDC_TYPE << "Print (Ctrl+P)"
-                               << "print dialog";
+                               << QStringList{"print dialog"};
         QTest::newRow("exit") << 32773u << int(Qt::Key_Q) << ctrl << IDC_NAME << "Exit (Ctrl+Q)"
-                              << "ended with OK";
+                              << QStringList{"ended with OK"};
         QTest::newRow("about") << 32774u << int(Qt::Key_F1) << shift << kBuffsBox
                                << "About (Shift+F1)"
-                               << "About Ambervale Monster Guide";
+                               << QStringList{"About Ambervale Monster Guide"};
         QTest::newRow("help") << 57670u << int(Qt::Key_F1) << none << IDC_TYPE << "Help (F1)"
-                              << "http://" GRIMLORE_MAKER_HOST "/grimlore";
+                              << QStringList{"http://" GRIMLORE_MAKER_HOST "/grimlore"};
     }
     // Each key does its command and nothing else, as the button does.
     void everyCommandHasItsKey() {
@@ -169,7 +165,7 @@ class CGrimloreDlgKeyboardWidgetTest : public QObject {
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(int, focus);
         QFETCH(QString, tip);
-        QFETCH(QString, outcome);
+        QFETCH(QStringList, outcome);
         CRecordingShellOpener opener;
         CCountingLauncher launcher;
         QStringList seen;
@@ -198,8 +194,11 @@ class CGrimloreDlgKeyboardWidgetTest : public QObject {
                 seen << QStringLiteral("reuse off");
                 QVERIFY(!m_dlg->m_toolBar.GetToolBarCtrl().IsButtonChecked(ID_REUSE_WINDOW));
             }
+            // With no browser it can drive, the creature's page goes to the desktop's browser.
+            const std::string page = "http://" GRIMLORE_PARTNER_HOST "/compendium/creature/";
             for (const std::string& url : opener.m_opened) {
-                seen << QString::fromStdString(url);
+                seen << (url.starts_with(page) ? QStringLiteral("desktop browser")
+                                               : QString::fromStdString(url));
             }
         });
         if (result == IDOK) {
@@ -207,7 +206,7 @@ class CGrimloreDlgKeyboardWidgetTest : public QObject {
         } else {
             QCOMPARE(result, kStillRunning);
         }
-        QCOMPARE(seen, QStringList{outcome});
+        QCOMPARE(seen, outcome);
     }
 
     // The reuse key flips the flag both ways, the button's pressed state with it.
