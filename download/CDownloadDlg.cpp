@@ -119,14 +119,9 @@ void CDownloadDlg::OnOK() {
 }
 
 void CDownloadDlg::OnCancel() {
-    CGrimloreDlg* main = MainWindow();
-    if (main == nullptr) {
+    if (MainWindow() == nullptr) {
         CDialog::OnCancel();
         return;
     }
-    if (main->m_pDownloadThread != nullptr) {
-        ShowWindow(SW_HIDE);
-        return;
-    }
-    Close(*main);
+    OnDone();
 }

@@ -38,8 +38,9 @@ class CDownloadDlg : public CDialog {
   protected:
     void DoDataExchange(CDataExchange* pDX) override;
     bool OnInitDialog() override;
-    // Enter with no button focused, Esc and the close box: what "D&one" does while no transfer
-    // runs; during a transfer they only hide the window, which the end of the transfer closes.
+    // Enter with no button focused, Esc and the close box do what "D&one" does: close the
+    // window while no transfer runs, or else ask the transfer to stop, after which its end
+    // closes the window: it never leaves the main window disabled behind a hidden window.
     void OnOK() override;
     void OnCancel() override;
 

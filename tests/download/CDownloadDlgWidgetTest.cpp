@@ -259,16 +259,38 @@ class CDownloadDlgWidgetTest : public QObject {
         QVERIFY(m_messages.m_shown.empty());
     }
 
-    // Esc during a transfer only hides the window; the end of the transfer closes it.
-    void escapeDuringATransferHidesOnly() {
+    // During a transfer every way out of the window is a Cancel: the window stays, showing
+    // "&Cancel", until the stopped transfer has ended, and the main window is then usable.
+    // The server stays silent: only the stop request ends the transfer.
+    void waysOutDuringATransferCancelIt_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("close box") << "close";
+        QTest::newRow("Enter with no button focused") << "enter";
+        QTest::newRow("Enter on Cancel") << "enter on cancel";
+    }
+    void waysOutDuringATransferCancelIt() {
+        QFETCH(QString, way);
         StartStalledTransfer("a\n");
-        QTest::keyClick(&Dialog(), Qt::Key_Escape);
-        QVERIFY(!Dialog().isVisible());
-        QVERIFY(Dialog().HasWindow());
-        QVERIFY(!m_dlg->IsWindowEnabled());
-        m_server->Release();  // the server breaks off: the transfer fails
+        if (way == "esc") {
+            QTest::keyClick(&Dialog(), Qt::Key_Escape);
+        } else if (way == "close") {
+            Dialog().close();
+        } else if (way == "enter") {
+            if (QWidget* focused = Dialog().focusWidget()) {
+                focused->clearFocus();
+            }
+            QTest::keyClick(&Dialog(), Qt::Key_Return);
+        } else {
+            Item(IDC_DONE)->setFocus();
+            QTest::keyClick(Item(IDC_DONE), Qt::Key_Return);
+        }
+        QVERIFY(Dialog().isVisible());
+        QCOMPARE(Text(Item(IDC_DONE)), QStringLiteral("&Cancel"));
         WaitForClosed();
         VerifyDataUnchanged();
+        QCOMPARE(FileBytes(DataPath("download.dat")), QByteArray("a\n"));
+        QVERIFY(m_messages.m_shown.empty());
     }
 
     void idleWaysOutGiveTheWindowBack_data() {
