@@ -10,10 +10,10 @@
 class CGrimloreDlg;
 
 // The "Download Dataset" window: the Location list of the download sources by name, the URL of
-// the chosen one, "&Download", "D&one" (which reads "&Cancel" during a transfer) and the
-// transfer's progress. Modeless, created by the main window, which disables itself while the
-// window is open; each opening builds a fresh window from the template. Its data live in the
-// main window's dataset; its handlers do nothing unless its owner is the main window.
+// the chosen one (without its password), "&Download", "D&one" (which reads "&Cancel" during a
+// transfer) and the transfer's progress. Modeless, created by the main window, which disables
+// itself while the window is open; each opening builds a fresh window from the template. Its data
+// live in the main window's dataset; its handlers do nothing unless its owner is the main window.
 class CDownloadDlg : public CDialog {
     Q_OBJECT
     DECLARE_MESSAGE_MAP()

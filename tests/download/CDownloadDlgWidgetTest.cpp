@@ -193,6 +193,34 @@ class CDownloadDlgWidgetTest : public QObject {
         QVERIFY(qAbs(main.center().x() - dialog.center().x()) <= 1);
     }
 
+    // The label shows the URL as written, "&" included, but not its password; the transfer
+    // still sends the password, and the server answers only with it.
+    void urlLabelShowsTheUrlWithoutItsPassword() {
+        const std::string credentials = "grim:s3cret&x";
+        const std::string expected =
+            "Basic " + QByteArray::fromStdString(credentials).toBase64().toStdString();
+        m_server->Server().Get(
+            "/fauna.csv", [expected](const httplib::Request& request, httplib::Response& response) {
+                if (request.get_header_value("Authorization") != expected) {
+                    response.status = 401;
+                    return;
+                }
+                response.set_content(kNewFauna, "text/plain");
+            });
+        const std::string plain = m_server->Url("/fauna.csv?a=1&b=2");
+        const std::string withPassword = "http://" + credentials + "@" + plain.substr(7);
+        OpenWindow({{"Private Mirror", withPassword, "1"}});
+        OpenDialog();
+        const QString shown = QString::fromStdString("http://grim@" + plain.substr(7));
+        auto* label = qobject_cast<QLabel*>(Item(IDC_URL));
+        QCOMPARE(label->text(), shown);
+        QCOMPARE(label->accessibleName(), shown);
+        QVERIFY(label->buddy() == nullptr);
+        Click(IDC_DOWNLOAD);
+        WaitForClosed();
+        QCOMPARE(FileBytes(DataPath("fauna.csv")), QByteArray::fromStdString(kNewFauna));
+    }
+
     void progressReportsShowInTheDialog() {
         OpenWindow({{"Mirror", "http://mirror.example/monsters.csv", "0"}});
         OpenDialog();
