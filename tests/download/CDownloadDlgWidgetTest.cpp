@@ -113,6 +113,11 @@ class CDownloadDlgWidgetTest : public QObject {
         QVERIFY(Dialog().isVisible());
         QVERIFY(!m_dlg->IsWindowEnabled());
     }
+    // Mnemonics work in the active window only.
+    void Activate() {
+        Dialog().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&Dialog()));
+    }
     // The dialog in its Idle look, as every opening starts.
     void VerifyIdle(const QString& url) {
         QCOMPARE(Text(Item(IDC_DONE)), QStringLiteral("D&one"));
@@ -219,6 +224,29 @@ class CDownloadDlgWidgetTest : public QObject {
         Click(IDC_DOWNLOAD);
         WaitForClosed();
         QCOMPARE(FileBytes(DataPath("fauna.csv")), QByteArray::fromStdString(kNewFauna));
+    }
+
+    // A label's mnemonic only focuses what it labels: Alt+L goes to the Location list and
+    // starts nothing; the buttons' own mnemonics still press them.
+    void mnemonicsFocusTheListAndPressTheButtons() {
+        m_server->Serve("/fauna.csv", kNewFauna);
+        OpenWindow({{"Mirror", m_server->Url("/fauna.csv"), "1"}});
+        OpenDialog();
+        Activate();
+        Item(IDC_DONE)->setFocus();
+        QTest::keyClick(&Dialog(), Qt::Key_L, Qt::AltModifier);
+        QCOMPARE(Dialog().focusWidget(), Item(IDC_LOCATION));
+        QVERIFY(!qobject_cast<QAbstractButton*>(Item(IDC_DOWNLOAD))->isDown());
+        QVERIFY(m_dlg->m_pDownloadThread == nullptr);
+        VerifyIdle(QString::fromStdString(m_server->Url("/fauna.csv")));
+        QTest::keyClick(&Dialog(), Qt::Key_D, Qt::AltModifier);
+        WaitForClosed();
+        QCOMPARE(TypeItems(), QStringList{"Cinderwing"});
+        OpenDialog();
+        Activate();
+        QTest::keyClick(&Dialog(), Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(!Dialog().HasWindow());
+        QVERIFY(m_dlg->IsWindowEnabled());
     }
 
     void progressReportsShowInTheDialog() {
