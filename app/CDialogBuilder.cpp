@@ -267,6 +267,47 @@ const DialogControl* GroupOf(const DialogTemplate& t, const DialogControl& c) {
     return best;
 }
 
+bool TakesTabFocus(const QWidget* widget) {
+    return (widget->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// The control that the mnemonic label at index `labelIndex` labels: the first control that
+// takes it as its caption (the label to its left on its row, as for accessible names), or else
+// the next control in tab order; either must take the focus. Null when there is none.
+QWidget* LabelledControl(const DialogTemplate& t, size_t labelIndex,
+                         const std::vector<QWidget*>& widgets) {
+    const DialogControl* label = &t.controls[labelIndex];
+    for (size_t k = 0; k < t.controls.size(); ++k) {
+        const DialogControl& c = t.controls[k];
+        if (IsNamedByCaption(c.kind) && TakesTabFocus(widgets[k]) && CaptionOf(t, c) == label) {
+            return widgets[k];
+        }
+    }
+    for (size_t k = labelIndex + 1; k < t.controls.size(); ++k) {
+        if (TakesTabFocus(widgets[k])) {
+            return widgets[k];
+        }
+    }
+    return nullptr;
+}
+
+// A label's mnemonic moves the focus to the control it labels and does nothing else: a
+// labelled button is focused, never pressed (a button's own mnemonic still presses it).
+class MnemonicFocusesOnly : public QObject {
+  public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (event->type() != QEvent::Shortcut || label == nullptr || label->buddy() == nullptr) {
+            return false;
+        }
+        label->buddy()->setFocus(Qt::ShortcutFocusReason);
+        label->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        return true;
+    }
+};
+
 void NameControls(const DialogTemplate& t, const std::vector<QWidget*>& widgets) {
     struct Named {
         size_t index;
@@ -377,13 +418,10 @@ void CDialogBuilder::Build(const DialogTemplate& t, QWidget& window, CWnd& targe
         }
         if (c.kind == DialogControlKind::Static) {
             auto* label = static_cast<QLabel*>(widget);
-            // A mnemonic moves the focus to the next control that takes it.
             if ((c.style & SS_NOPREFIX) == 0 && HasMnemonic(c.text)) {
-                for (size_t k = i + 1; k < t.controls.size(); ++k) {
-                    if ((widgets[k]->focusPolicy() & Qt::TabFocus) != 0) {
-                        label->setBuddy(widgets[k]);
-                        break;
-                    }
+                if (QWidget* labelled = LabelledControl(t, i, widgets)) {
+                    label->setBuddy(labelled);
+                    label->installEventFilter(new MnemonicFocusesOnly(label));
                 }
             }
             label->setProperty("grimloreAutoAccessibleName", true);

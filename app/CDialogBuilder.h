@@ -19,6 +19,11 @@ class QWidget;
 // Notifications go to `target` as messages: a push button's click as WM_COMMAND BN_CLICKED,
 // a user's pick in a drop-down list as CBN_SELCHANGE, an edit box's text change as EN_CHANGE.
 //
+// Mnemonics: a label's mnemonic ("&Location:") gives the focus to the control it labels, the
+// edit box or drop-down list that takes it as caption (as for accessible names below), or else
+// the next control in tab order; it never presses a button. A push button's own mnemonic
+// presses it. SS_NOPREFIX labels have no mnemonic and show every "&".
+//
 // Accessible names: a label has its text; an edit box or drop-down list the text of the label
 // to its left on the same row, without "&" and ":", prefixed with its group box's title when
 // the same caption stands in more than one group ("Melee Defense"), or the template's own.

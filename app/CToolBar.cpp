@@ -130,12 +130,19 @@ bool CToolBar::LoadToolBar(UINT resourceId) {
             action->setShortcut(KeyOf(keys, id));
             action->setToolTip(TipWithKey(name, action->shortcut()));
             QObject::connect(action, &QAction::triggered, bar, [this, action, id]() {
-                // The pressed state belongs to CheckButton, not to the click.
-                if (action->isCheckable()) {
-                    action->setChecked(action->property(kCheckedProperty).toBool());
+                // A check button's command comes from its toggle, which every way of pressing
+                // it makes, a click or a key as much as an assistive technology's toggle.
+                if (!action->isCheckable()) {
+                    SendCommand(id);
                 }
-                if (m_pOwner != nullptr) {
-                    m_pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+            });
+            QObject::connect(action, &QAction::toggled, bar, [this, action, id](bool checked) {
+                // The pressed state belongs to CheckButton, not to the toggle: a toggle by the
+                // user is undone and its command left to decide. CheckButton's own is no toggle.
+                const bool given = action->property(kCheckedProperty).toBool();
+                if (checked != given) {
+                    action->setChecked(given);
+                    SendCommand(id);
                 }
             });
         }
@@ -148,6 +155,12 @@ bool CToolBar::LoadToolBar(UINT resourceId) {
         }
     }
     return true;
+}
+
+void CToolBar::SendCommand(UINT id) const {
+    if (m_pOwner != nullptr) {
+        m_pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    }
 }
 
 std::string CToolBar::RequestToolTipText(UINT id) const {

@@ -34,7 +34,9 @@ class CToolBar : public CWnd {
                   DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, QRect borders = QRect(),
                   UINT id = AFX_IDW_TOOLBAR);
     // Loads the buttons of toolbar description `resourceId`; false when there is no toolbar or
-    // no such description.
+    // no such description. A check button (see CToolBarCtrl::CheckButton) sends its command
+    // once for each toggle, however it is toggled (a click, a key, an assistive technology's
+    // toggle or press action), and keeps the pressed state its owner gives it.
     bool LoadToolBar(UINT resourceId);
 
     CToolBarCtrl& GetToolBarCtrl() { return m_ctrl; }
@@ -50,6 +52,7 @@ class CToolBar : public CWnd {
 
   private:
     class ToolTipFilter;
+    void SendCommand(UINT id) const;
     void ShowToolTip(QWidget* tool, UINT id, const QPoint& globalPos) const;
 
     CWnd* m_pOwner = nullptr;

@@ -37,9 +37,10 @@ bool CToolBarCtrl::CheckButton(UINT id, bool check) {
     if (action == nullptr) {
         return false;
     }
+    // The state first: the toolbar then tells this change from a toggle by the user.
+    action->setProperty("grimloreChecked", check);
     action->setCheckable(true);
     action->setChecked(check);
-    action->setProperty("grimloreChecked", check);
     return true;
 }
 

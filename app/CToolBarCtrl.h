@@ -8,7 +8,8 @@ class QAction;
 class QToolBar;
 
 // The buttons of a toolbar, by command number. A button's pressed state changes only through
-// CheckButton: clicking it sends its command and leaves the state to the command's handler.
+// CheckButton: pressing or toggling it sends its command and leaves the state to the command's
+// handler.
 class CToolBarCtrl {
   public:
     CToolBarCtrl();

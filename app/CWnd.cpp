@@ -255,12 +255,14 @@ void CWnd::SetWidgetText(QWidget* widget, const std::string& bytes) {
     if (widget->isWindow()) {
         widget->setWindowTitle(text);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        if (label->buddy() == nullptr && !widget->property(kNoPrefixProperty).toBool()) {
+        // A label without mnemonics shows and reads every "&" as written.
+        const bool noPrefix = widget->property(kNoPrefixProperty).toBool();
+        if (label->buddy() == nullptr && !noPrefix) {
             shown = StripMnemonic(text);
         }
         label->setText(shown);
         if (widget->property(kAutoNameProperty).toBool()) {
-            widget->setAccessibleName(StripMnemonic(text));
+            widget->setAccessibleName(noPrefix ? text : StripMnemonic(text));
         }
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);

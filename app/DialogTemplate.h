@@ -8,7 +8,7 @@
 // dialog units (see CDialogUnits). Texts are bytes. The templates live in resources/.
 enum class DialogControlKind {
     GroupBox,    // titled frame around other controls
-    Static,      // text label; "&" marks a mnemonic for the next tab-stop control
+    Static,      // text label; "&" marks a mnemonic for the control it labels
     Icon,        // icon label; text is the icon number ("129")
     Edit,        // single-line edit box
     ComboBox,    // drop-down list; cy includes the open list

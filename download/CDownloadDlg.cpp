@@ -2,6 +2,7 @@
 
 #include "app/CDataExchange.h"
 #include "data/CDownloadSourceList.h"
+#include "download/UrlWithoutPassword.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {
@@ -81,7 +82,8 @@ void CDownloadDlg::OnSelchangeLocation() {
     const SourceMap& sources = main->m_dataset.m_sources;
     const auto url = sources.find(CDownloadSourceList::SourceKey("url", source));
     if (url != sources.end()) {
-        m_urlLabel.SetText(url->second);
+        // Shown without its password; the transfer takes the URL as stored.
+        m_urlLabel.SetText(UrlWithoutPassword(url->second));
     }
 }
 
@@ -119,14 +121,9 @@ void CDownloadDlg::OnOK() {
 }
 
 void CDownloadDlg::OnCancel() {
-    CGrimloreDlg* main = MainWindow();
-    if (main == nullptr) {
+    if (MainWindow() == nullptr) {
         CDialog::OnCancel();
         return;
     }
-    if (main->m_pDownloadThread != nullptr) {
-        ShowWindow(SW_HIDE);
-        return;
-    }
-    Close(*main);
+    OnDone();
 }

@@ -10,10 +10,10 @@
 class CGrimloreDlg;
 
 // The "Download Dataset" window: the Location list of the download sources by name, the URL of
-// the chosen one, "&Download", "D&one" (which reads "&Cancel" during a transfer) and the
-// transfer's progress. Modeless, created by the main window, which disables itself while the
-// window is open; each opening builds a fresh window from the template. Its data live in the
-// main window's dataset; its handlers do nothing unless its owner is the main window.
+// the chosen one (without its password), "&Download", "D&one" (which reads "&Cancel" during a
+// transfer) and the transfer's progress. Modeless, created by the main window, which disables
+// itself while the window is open; each opening builds a fresh window from the template. Its data
+// live in the main window's dataset; its handlers do nothing unless its owner is the main window.
 class CDownloadDlg : public CDialog {
     Q_OBJECT
     DECLARE_MESSAGE_MAP()
@@ -38,8 +38,9 @@ class CDownloadDlg : public CDialog {
   protected:
     void DoDataExchange(CDataExchange* pDX) override;
     bool OnInitDialog() override;
-    // Enter with no button focused, Esc and the close box: what "D&one" does while no transfer
-    // runs; during a transfer they only hide the window, which the end of the transfer closes.
+    // Enter with no button focused, Esc and the close box do what "D&one" does: close the
+    // window while no transfer runs, or else ask the transfer to stop, after which its end
+    // closes the window: it never leaves the main window disabled behind a hidden window.
     void OnOK() override;
     void OnCancel() override;
 

@@ -25,7 +25,8 @@ const DialogTemplate& DialogTemplate138() {
             {IDC_PERCENT, K::Static, "0%", 7, 31, 30, 8, SS_RIGHT},
             {IDC_DONE, K::PushButton, "D&one", 216, 28, 50, 14, kButton},
             {IDC_BYTE_COUNT, K::Static, "0 of 0 bytes", 7, 64, 259, 8, SS_CENTER},
-            {IDC_URL, K::Static, "nowhere", 7, 49, 259, 8, SS_CENTER},
+            // A URL's "&" is text, not a mnemonic.
+            {IDC_URL, K::Static, "nowhere", 7, 49, 259, 8, SS_CENTER | SS_NOPREFIX},
         },
     };
     return dialog;

@@ -32,6 +32,7 @@ class CDialogTemplateWidgetTest : public QObject {
     void MainWindowControlsHaveTheirKindsAndStyles();
     void AccessibleNamesComeFromCaptionsAndGroups_data();
     void AccessibleNamesComeFromCaptionsAndGroups();
+    void MnemonicLabelsLeadToTheirLists_data();
     void MnemonicLabelsLeadToTheirLists();
     void IconStaticsShowTheirTemplateIcons();
     void ChooseFileDialogHasItsButtonsInTabOrder();
@@ -320,21 +321,35 @@ void CDialogTemplateWidgetTest::AccessibleNamesComeFromCaptionsAndGroups() {
     QCOMPARE(w->accessibleName(), name);
 }
 
+void CDialogTemplateWidgetTest::MnemonicLabelsLeadToTheirLists_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("lists");
+    QTest::newRow("main window") << 102 << QStringList{"&Type:", "&Name:"}
+                                 << QStringList{"ctl1000", "ctl1001"};
+    // The label follows its list in tab order, and a button follows the label.
+    QTest::newRow("download") << 138 << QStringList{"&Location:"} << QStringList{"ctl1078"};
+    QTest::newRow("choose file") << 148 << QStringList{} << QStringList{};
+    QTest::newRow("about") << 100 << QStringList{} << QStringList{};
+}
+
 void CDialogTemplateWidgetTest::MnemonicLabelsLeadToTheirLists() {
-    CDialog dialog(102);
+    QFETCH(int, id);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, lists);
+    CDialog dialog(id);
     QVERIFY(dialog.Create());
-    QList<QLabel*> withBuddy;
+    QStringList withBuddy;
+    QStringList buddies;
     for (QLabel* label : dialog.findChildren<QLabel*>()) {
         if (label->buddy() != nullptr) {
-            withBuddy.append(label);
+            withBuddy << label->text();
+            buddies << label->buddy()->objectName();
+            QCOMPARE(label->accessibleName(), label->text().remove(u'&'));
         }
     }
-    QCOMPARE(withBuddy.size(), 2);
-    for (QLabel* label : withBuddy) {
-        const QString expected = label->text() == QLatin1String("&Type:") ? "ctl1000" : "ctl1001";
-        QCOMPARE(label->buddy()->objectName(), expected);
-        QCOMPARE(label->accessibleName(), label->text().remove(u'&'));
-    }
+    QCOMPARE(withBuddy, labels);
+    QCOMPARE(buddies, lists);
 }
 
 void CDialogTemplateWidgetTest::IconStaticsShowTheirTemplateIcons() {

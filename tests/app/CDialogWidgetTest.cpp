@@ -120,6 +120,40 @@ ON_WM_SYSCOMMAND()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
+// Labels with mnemonics: one after the list it stands beside, with a button next in tab order,
+// and one with no list beside it, followed by a button.
+const DialogTemplate kMnemonicTemplate = {
+    9002,
+    "Mnemonics",
+    200,
+    90,
+    "MS Sans Serif",
+    8,
+    kStyle,
+    0,
+    {
+        {1201, K::ComboBox, "", 50, 7, 100, 80, CBS_DROPDOWNLIST | WS_TABSTOP},
+        {-1, K::Static, "&Where:", 7, 9, 40, 8, SS_LEFT},
+        {1202, K::PushButton, "&Fetch", 155, 7, 40, 14, WS_TABSTOP},
+        {-1, K::Static, "&Then:", 7, 40, 40, 8, SS_LEFT},
+        {1203, K::PushButton, "&Go", 7, 60, 50, 14, WS_TABSTOP},
+    },
+};
+
+class CMnemonicProbeDlg : public CDialog {
+    DECLARE_MESSAGE_MAP()
+
+  public:
+    CMnemonicProbeDlg() : CDialog(kMnemonicTemplate) {}
+    void OnButton(UINT id) { m_log += "click:" + std::to_string(id) + ";"; }
+
+    std::string m_log;
+};
+
+BEGIN_MESSAGE_MAP(CMnemonicProbeDlg, CDialog)
+ON_COMMAND_RANGE(1202, 1203, &CMnemonicProbeDlg::OnButton)
+END_MESSAGE_MAP()
+
 // Runs `action` once the modal loop of `dlg` runs. The action is to end the run; when it does
 // not (a check in it failed and returned early, say), the run is ended with a failure, so that
 // the test fails at once instead of waiting for ever.
@@ -152,6 +186,7 @@ class CDialogWidgetTest : public QObject {
     void OkSavesAndCancelDoesNot_data();
     void OkSavesAndCancelDoesNot();
     void EnterClicksTheFocusedButton();
+    void LabelMnemonicsFocusAndButtonMnemonicsPress();
     void HeldClosingKeyActsOnlyOnItsFirstPress_data();
     void HeldClosingKeyActsOnlyOnItsFirstPress();
     void EndingInInitSkipsTheRun();
@@ -326,6 +361,34 @@ void CDialogWidgetTest::EnterClicksTheFocusedButton() {
     QCOMPARE(dlg.DoModal(), IDCANCEL);
     QCOMPARE(rounds, 1);
     QCOMPARE(dlg.m_log.substr(0, 3), std::string("go;"));
+}
+
+// A label's mnemonic gives the focus to the list it labels, or else to the next control in tab
+// order, and presses nothing, even when that control is a button; a button's own mnemonic
+// presses it.
+void CDialogWidgetTest::LabelMnemonicsFocusAndButtonMnemonicsPress() {
+    CMnemonicProbeDlg dlg;
+    QVERIFY(dlg.Create());
+    dlg.ShowWindow(SW_SHOW);
+    dlg.activateWindow();  // mnemonics work in the active window only
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&dlg));
+    const struct {
+        Qt::Key key;
+        int focused;
+    } labels[] = {{Qt::Key_W, 1201}, {Qt::Key_T, 1203}};
+    for (const auto& label : labels) {
+        dlg.GetDlgItem(1202)->setFocus();
+        QTest::keyClick(&dlg, label.key, Qt::AltModifier);
+        QCOMPARE(dlg.focusWidget(), dlg.GetDlgItem(label.focused));
+        for (int button : {1202, 1203}) {
+            QVERIFY(!qobject_cast<QPushButton*>(dlg.GetDlgItem(button))->isDown());
+        }
+    }
+    QTest::keyClick(&dlg, Qt::Key_F, Qt::AltModifier);
+    QTRY_COMPARE(dlg.m_log, std::string("click:1202;"));
+    QTest::keyClick(&dlg, Qt::Key_G, Qt::AltModifier);
+    QTRY_COMPARE(dlg.m_log, std::string("click:1202;click:1203;"));
+    dlg.DestroyWindow();
 }
 
 void CDialogWidgetTest::HeldClosingKeyActsOnlyOnItsFirstPress_data() {

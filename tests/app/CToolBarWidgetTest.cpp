@@ -8,6 +8,9 @@
 #include <QToolTip>
 #include <QtTest>
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/CDialog.h"
 #include "app/CIconLoader.h"
@@ -79,6 +82,7 @@ class CToolBarWidgetTest : public QObject {
   private slots:
     void ButtonsAndSeparatorsComeInOrder();
     void ClicksSendCommandsAndLeaveThePressedState();
+    void CheckButtonSendsItsCommandOnEveryToggle();
     void TipsComeFromTheOwnersHandler();
     void KeysSendCommandsWhileTheWindowIsUsable();
     void TipsEndWithTheKey();
@@ -143,6 +147,45 @@ void CToolBarWidgetTest::ClicksSendCommandsAndLeaveThePressedState() {
     QVERIFY(!ctrl.CheckButton(4711, true));
     QVERIFY(!ctrl.IsButtonChecked(4711));
     QVERIFY(ctrl.IsButtonEnabled(32771));
+}
+
+// However a check button is toggled (mouse, keyboard, an assistive technology's toggle or press
+// action, its action), its command arrives once, and the button keeps the state CheckButton
+// gave it until the owner changes it.
+void CToolBarWidgetTest::CheckButtonSendsItsCommandOnEveryToggle() {
+    COwnerDlg owner;
+    CToolBar bar;
+    QVERIFY(CreateLoaded(owner, bar));
+    owner.show();
+    CToolBarCtrl& ctrl = bar.GetToolBarCtrl();
+    QVERIFY(ctrl.CheckButton(32776, true));
+    auto* reuse = qobject_cast<QToolButton*>(ctrl.GetButtonWidget(32776));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(reuse);
+    QVERIFY(iface != nullptr && iface->actionInterface() != nullptr);
+    QVERIFY(iface->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::toggleAction()));
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"mouse", [&] { QTest::mouseClick(reuse, Qt::LeftButton); }},
+        {"space", [&] { QTest::keyClick(reuse, Qt::Key_Space); }},
+        {"toggle action",
+         [&] { iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction()); }},
+        {"press action",
+         [&] { iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }},
+        {"trigger", [&] { ctrl.Action(32776)->trigger(); }},
+    };
+    for (size_t i = 0; i < ways.size(); ++i) {
+        const std::pair<const char*, std::function<void()>>& way = ways[i];
+        way.second();
+        QTRY_VERIFY2(owner.m_commands.size() == i + 1, way.first);
+        QVERIFY2(owner.m_commands.back() == 32776, way.first);
+        QVERIFY2(ctrl.IsButtonChecked(32776), way.first);
+        QVERIFY2(reuse->isChecked(), way.first);
+        QVERIFY2(iface->state().checked, way.first);
+    }
+    // The owner's own changes send nothing.
+    QVERIFY(ctrl.CheckButton(32776, false));
+    QVERIFY(ctrl.CheckButton(32776, true));
+    QCOMPARE(owner.m_commands.size(), ways.size());
 }
 
 void CToolBarWidgetTest::TipsComeFromTheOwnersHandler() {

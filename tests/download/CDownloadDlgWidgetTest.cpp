@@ -113,6 +113,11 @@ class CDownloadDlgWidgetTest : public QObject {
         QVERIFY(Dialog().isVisible());
         QVERIFY(!m_dlg->IsWindowEnabled());
     }
+    // Mnemonics work in the active window only.
+    void Activate() {
+        Dialog().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&Dialog()));
+    }
     // The dialog in its Idle look, as every opening starts.
     void VerifyIdle(const QString& url) {
         QCOMPARE(Text(Item(IDC_DONE)), QStringLiteral("D&one"));
@@ -193,6 +198,57 @@ class CDownloadDlgWidgetTest : public QObject {
         QVERIFY(qAbs(main.center().x() - dialog.center().x()) <= 1);
     }
 
+    // The label shows the URL as written, "&" included, but not its password; the transfer
+    // still sends the password, and the server answers only with it.
+    void urlLabelShowsTheUrlWithoutItsPassword() {
+        const std::string credentials = "grim:s3cret&x";
+        const std::string expected =
+            "Basic " + QByteArray::fromStdString(credentials).toBase64().toStdString();
+        m_server->Server().Get(
+            "/fauna.csv", [expected](const httplib::Request& request, httplib::Response& response) {
+                if (request.get_header_value("Authorization") != expected) {
+                    response.status = 401;
+                    return;
+                }
+                response.set_content(kNewFauna, "text/plain");
+            });
+        const std::string plain = m_server->Url("/fauna.csv?a=1&b=2");
+        const std::string withPassword = "http://" + credentials + "@" + plain.substr(7);
+        OpenWindow({{"Private Mirror", withPassword, "1"}});
+        OpenDialog();
+        const QString shown = QString::fromStdString("http://grim@" + plain.substr(7));
+        auto* label = qobject_cast<QLabel*>(Item(IDC_URL));
+        QCOMPARE(label->text(), shown);
+        QCOMPARE(label->accessibleName(), shown);
+        QVERIFY(label->buddy() == nullptr);
+        Click(IDC_DOWNLOAD);
+        WaitForClosed();
+        QCOMPARE(FileBytes(DataPath("fauna.csv")), QByteArray::fromStdString(kNewFauna));
+    }
+
+    // A label's mnemonic only focuses what it labels: Alt+L goes to the Location list and
+    // starts nothing; the buttons' own mnemonics still press them.
+    void mnemonicsFocusTheListAndPressTheButtons() {
+        m_server->Serve("/fauna.csv", kNewFauna);
+        OpenWindow({{"Mirror", m_server->Url("/fauna.csv"), "1"}});
+        OpenDialog();
+        Activate();
+        Item(IDC_DONE)->setFocus();
+        QTest::keyClick(&Dialog(), Qt::Key_L, Qt::AltModifier);
+        QCOMPARE(Dialog().focusWidget(), Item(IDC_LOCATION));
+        QVERIFY(!qobject_cast<QAbstractButton*>(Item(IDC_DOWNLOAD))->isDown());
+        QVERIFY(m_dlg->m_pDownloadThread == nullptr);
+        VerifyIdle(QString::fromStdString(m_server->Url("/fauna.csv")));
+        QTest::keyClick(&Dialog(), Qt::Key_D, Qt::AltModifier);
+        WaitForClosed();
+        QCOMPARE(TypeItems(), QStringList{"Cinderwing"});
+        OpenDialog();
+        Activate();
+        QTest::keyClick(&Dialog(), Qt::Key_O, Qt::AltModifier);
+        QTRY_VERIFY(!Dialog().HasWindow());
+        QVERIFY(m_dlg->IsWindowEnabled());
+    }
+
     void progressReportsShowInTheDialog() {
         OpenWindow({{"Mirror", "http://mirror.example/monsters.csv", "0"}});
         OpenDialog();
@@ -259,16 +315,38 @@ class CDownloadDlgWidgetTest : public QObject {
         QVERIFY(m_messages.m_shown.empty());
     }
 
-    // Esc during a transfer only hides the window; the end of the transfer closes it.
-    void escapeDuringATransferHidesOnly() {
+    // During a transfer every way out of the window is a Cancel: the window stays, showing
+    // "&Cancel", until the stopped transfer has ended, and the main window is then usable.
+    // The server stays silent: only the stop request ends the transfer.
+    void waysOutDuringATransferCancelIt_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("close box") << "close";
+        QTest::newRow("Enter with no button focused") << "enter";
+        QTest::newRow("Enter on Cancel") << "enter on cancel";
+    }
+    void waysOutDuringATransferCancelIt() {
+        QFETCH(QString, way);
         StartStalledTransfer("a\n");
-        QTest::keyClick(&Dialog(), Qt::Key_Escape);
-        QVERIFY(!Dialog().isVisible());
-        QVERIFY(Dialog().HasWindow());
-        QVERIFY(!m_dlg->IsWindowEnabled());
-        m_server->Release();  // the server breaks off: the transfer fails
+        if (way == "esc") {
+            QTest::keyClick(&Dialog(), Qt::Key_Escape);
+        } else if (way == "close") {
+            Dialog().close();
+        } else if (way == "enter") {
+            if (QWidget* focused = Dialog().focusWidget()) {
+                focused->clearFocus();
+            }
+            QTest::keyClick(&Dialog(), Qt::Key_Return);
+        } else {
+            Item(IDC_DONE)->setFocus();
+            QTest::keyClick(Item(IDC_DONE), Qt::Key_Return);
+        }
+        QVERIFY(Dialog().isVisible());
+        QCOMPARE(Text(Item(IDC_DONE)), QStringLiteral("&Cancel"));
         WaitForClosed();
         VerifyDataUnchanged();
+        QCOMPARE(FileBytes(DataPath("download.dat")), QByteArray("a\n"));
+        QVERIFY(m_messages.m_shown.empty());
     }
 
     void idleWaysOutGiveTheWindowBack_data() {

@@ -214,6 +214,32 @@ class CGrimloreDlgAccessibilityWidgetTest : public QObject {
                                      "Copy to Clipboard", "Print", "Exit", "About", "Help"}));
     }
 
+    // A screen reader's toggle or press of "Reuse IE Window" switches reuse once, and the
+    // button then reads the state the program uses.
+    void reuseButtonToggledByAScreenReaderSwitchesReuse() {
+        QAccessibleInterface* reuse = nullptr;
+        QAccessibleInterface* bar = Accessible(m_dlg->m_toolBar.ToolBar());
+        for (int i = 0; i < bar->childCount(); ++i) {
+            if (bar->child(i)->text(QAccessible::Name) == QLatin1String("Reuse IE Window")) {
+                reuse = bar->child(i);
+            }
+        }
+        QVERIFY(reuse != nullptr && reuse->actionInterface() != nullptr);
+        QVERIFY(m_dlg->m_bReuseBrowserWindow);
+        QVERIFY(reuse->state().checkable);
+        QVERIFY(reuse->state().checked);
+        const QString actions[] = {QAccessibleActionInterface::toggleAction(),
+                                   QAccessibleActionInterface::pressAction(),
+                                   QAccessibleActionInterface::toggleAction()};
+        bool expected = true;
+        for (const QString& action : actions) {
+            reuse->actionInterface()->doAction(action);
+            expected = !expected;
+            QTRY_COMPARE(bool(m_dlg->m_bReuseBrowserWindow), expected);
+            QCOMPARE(bool(reuse->state().checked), expected);
+        }
+    }
+
     void chooseFileDialogReadsItsPromptAndButtons() {
         CChooseFileDlg& choose = m_dlg->m_chooseFileDlg;
         choose.m_caption = "Revert Dataset";
