@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,6 +16,7 @@
 
 #include "app/CComboBoxModel.h"
 #include "app/CTextCodec.h"
+#include "platform/ThreadSanitizer.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
@@ -66,6 +69,45 @@ QString ShownText(const QWidget* widget) {
     }
     return {};
 }
+
+// A message posted to a window from any thread, handled on the window's thread. Qt keeps it
+// with the window's other posted events, and deletes it unhandled when the window goes first.
+class CPostedMessage : public QEvent {
+  public:
+    CPostedMessage(UINT message, WPARAM wParam, LPARAM lParam)
+        : QEvent(Type()), m_message(message), m_wParam(wParam), m_lParam(lParam) {}
+
+    static QEvent::Type Type() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    const UINT m_message;
+    const WPARAM m_wParam;
+    const LPARAM m_lParam;
+};
+
+// Hands the posted messages of every window with an object to that object.
+class CPostedMessageFilter : public QObject {
+  public:
+    static CPostedMessageFilter* Instance() {
+        static auto* filter = new CPostedMessageFilter;
+        return filter;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Before anything of the event is read: it may have come from another thread.
+        HappensAfter(event);
+        if (event->type() != CPostedMessage::Type()) {
+            return false;
+        }
+        auto* posted = static_cast<CPostedMessage*>(event);
+        if (CWnd* target = CWnd::FromHandle(static_cast<QWidget*>(watched))) {
+            target->SendMessage(posted->m_message, posted->m_wParam, posted->m_lParam);
+        }
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -146,6 +188,7 @@ bool CWnd::Attach(QWidget* widget) {
     }
     m_widget = widget;
     widget->setProperty(kObjectProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    widget->installEventFilter(CPostedMessageFilter::Instance());
     PreSubclassWindow();
     return true;
 }
@@ -479,14 +522,11 @@ bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (widget == nullptr) {
         return false;
     }
-    return QMetaObject::invokeMethod(
-        widget,
-        [widget, message, wParam, lParam]() {
-            if (CWnd* target = FromHandle(widget)) {
-                target->SendMessage(message, wParam, lParam);
-            }
-        },
-        Qt::QueuedConnection);
+    auto* posted = new CPostedMessage(message, wParam, lParam);
+    // Qt's queue orders the hand-over, out of the thread sanitizer's sight.
+    HappensBefore(posted);
+    QCoreApplication::postEvent(widget, posted);
+    return true;
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
