@@ -53,11 +53,7 @@ void CFindCreatureDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 CGrimloreDlg* CFindCreatureDlg::MainWindow() const {
-    CWnd* owner = GetOwner();
-    if (owner == nullptr || !owner->IsKindOf(RUNTIME_CLASS(CGrimloreDlg))) {
-        return nullptr;
-    }
-    return static_cast<CGrimloreDlg*>(owner);
+    return CGrimloreDlg::FromObject(GetOwner());
 }
 
 bool CFindCreatureDlg::OnInitDialog() {

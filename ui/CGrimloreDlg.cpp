@@ -638,10 +638,14 @@ void CGrimloreDlg::NameStandingsRow(int row, const std::string& name) {
     }
 }
 
+CGrimloreDlg* CGrimloreDlg::FromObject(CObject* object) {
+    return object != nullptr && object->IsKindOf(RUNTIME_CLASS(CGrimloreDlg))
+               ? static_cast<CGrimloreDlg*>(object)
+               : nullptr;
+}
+
 void RefreshAfterReload(void* context) {
-    auto* object = static_cast<CObject*>(context);
-    if (object != nullptr && object->IsKindOf(RUNTIME_CLASS(CGrimloreDlg))) {
-        auto* dlg = static_cast<CGrimloreDlg*>(object);
+    if (CGrimloreDlg* dlg = CGrimloreDlg::FromObject(static_cast<CObject*>(context))) {
         dlg->FillTypeList();
         dlg->m_findDlg.Refresh();
     }

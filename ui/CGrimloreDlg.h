@@ -39,6 +39,9 @@ class CGrimloreDlg : public CDialog {
     CGrimloreDlg(BOOL debug, CWnd* parent);
     ~CGrimloreDlg() override;
 
+    // `object` when it is a main window (by its run-time class), else null.
+    static CGrimloreDlg* FromObject(CObject* object);
+
     // Refills the Type box from the dataset, selects its first type and shows the first
     // creature of it. Empties both boxes when the dataset has no types.
     void FillTypeList();
