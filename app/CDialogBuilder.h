@@ -17,12 +17,12 @@ class QWidget;
 //
 // Notifications go to `target` as messages: a push button's click as WM_COMMAND BN_CLICKED,
 // a user's pick in a drop-down list as CBN_SELCHANGE, an edit box's text change as EN_CHANGE,
-// a double click on an item of a list box (a QListWidget) as LBN_DBLCLK.
+// a double click on an item of a list box (a QListWidget, which is named and labelled as an
+// edit box is) as LBN_DBLCLK.
 //
-// Accessible names: a label has its text; an edit box, drop-down list or list box the text of
-// the label to its left on the same row, without "&" and ":", prefixed with its group box's
-// title when the same caption stands in more than one group ("Melee Defense"), or the
-// template's own.
+// Accessible names: a label has its text; an edit box or drop-down list the text of the label
+// to its left on the same row, without "&" and ":", prefixed with its group box's title when
+// the same caption stands in more than one group ("Melee Defense"), or the template's own.
 class CDialogBuilder {
   public:
     static void Build(const DialogTemplate& dialogTemplate, QWidget& window, CWnd& target);
