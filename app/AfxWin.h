@@ -44,6 +44,7 @@ constexpr UINT WM_APP = 0x8000;
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT CBN_SELCHANGE = 1;
 constexpr UINT EN_CHANGE = 0x0300;
+constexpr UINT LBN_DBLCLK = 2;
 
 // System commands (WM_SYSCOMMAND); the low four bits are the system's own.
 constexpr UINT SC_SIZE = 0xF000;
@@ -138,9 +139,10 @@ constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
 
-// Combo box results.
+// Combo box and list box results.
 constexpr int CB_ERR = -1;
 constexpr int CB_ERRSPACE = -2;
+constexpr int LB_ERR = -1;
 
 // System metrics.
 constexpr int SM_CXICON = 11;

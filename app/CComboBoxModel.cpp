@@ -16,6 +16,10 @@ namespace {
 constexpr size_t kMaxShares = 4;
 constexpr size_t kItemsPerShare = 16384;
 
+std::u16string_view Units(const QString& key) {
+    return {QStringView(key).utf16(), static_cast<size_t>(key.size())};
+}
+
 }  // namespace
 
 CComboBoxModel::CComboBoxModel(bool sorted, QComboBox* combo)
@@ -44,6 +48,10 @@ QComboBox* CComboBoxModel::Combo() const {
     return qobject_cast<QComboBox*>(QObject::parent());
 }
 
+QString CComboBoxModel::SortKeyOf(const QString& display) {
+    return display.toCaseFolded();
+}
+
 bool CComboBoxModel::KeyLess(const QString& a, const QString& b) {
     return a.compare(b) < 0;
 }
@@ -53,7 +61,7 @@ std::unique_ptr<CComboBoxModel::Item> CComboBoxModel::MakeItem(std::string bytes
     item->bytes = std::move(bytes);
     item->display = CTextCodec::ToDisplay(item->bytes);
     if (m_sorted) {
-        item->key = item->display.toCaseFolded();
+        item->key = SortKeyOf(item->display);
     }
     return item;
 }
@@ -107,8 +115,8 @@ int CComboBoxModel::Add(const std::string& bytes) {
         m_waiting.reserve(std::max<size_t>(16, m_waiting.capacity() * 2));
     }
     // Every waiting item with an equal key was added earlier, so it sorts before this one.
-    const size_t inWaiting =
-        m_waitingOrder.Insert(CSortKey::Make(item->key, static_cast<uint32_t>(m_waiting.size())));
+    const size_t inWaiting = m_waitingOrder.Insert(
+        CSortKey::Make(Units(item->key), static_cast<uint32_t>(m_waiting.size())));
     const int index = static_cast<int>(static_cast<size_t>(inRows - m_rows.begin()) + inWaiting);
     m_lastAdded = item.get();
     m_lastAddedIndex = index;
@@ -222,7 +230,7 @@ std::vector<std::unique_ptr<CComboBoxModel::Item>> CComboBoxModel::SortedByKey(
     std::vector<CSortKey> entries;
     entries.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
-        entries.push_back(CSortKey::Make(items[i]->key, static_cast<uint32_t>(i)));
+        entries.push_back(CSortKey::Make(Units(items[i]->key), static_cast<uint32_t>(i)));
     }
     std::sort(entries.begin(), entries.end(), CSortKey::Less());
     std::vector<std::unique_ptr<Item>> sorted;

@@ -29,6 +29,8 @@ class CComboBoxModel : public QAbstractListModel {
     static CComboBoxModel* Install(QComboBox* combo, bool sorted);
 
     bool IsSorted() const { return m_sorted; }
+    // What a sorted list orders a shown text by (compared as CSortKey compares its units).
+    static QString SortKeyOf(const QString& display);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -33,7 +34,8 @@ bool IsCaptionKind(DialogControlKind kind) {
 }
 
 bool IsNamedByCaption(DialogControlKind kind) {
-    return kind == DialogControlKind::Edit || kind == DialogControlKind::ComboBox;
+    return kind == DialogControlKind::Edit || kind == DialogControlKind::ComboBox ||
+           kind == DialogControlKind::ListBox;
 }
 
 int ControlHeight(const DialogControl& c) {
@@ -210,6 +212,22 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
                                    reinterpret_cast<LPARAM>(button));
             });
             widget = button;
+            break;
+        }
+        case DialogControlKind::ListBox: {
+            auto* list = new QListWidget(&window);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            list->setUniformItemSizes(true);
+            list->setFrameStyle((c.style & WS_BORDER) != 0 ? QFrame::StyledPanel | QFrame::Sunken
+                                                           : QFrame::NoFrame);
+            list->setVerticalScrollBarPolicy((c.style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded
+                                                                         : Qt::ScrollBarAlwaysOff);
+            SetFocusPolicy(list, c, Qt::ClickFocus);
+            QObject::connect(list, &QListWidget::itemDoubleClicked, list, [&target, id, list]() {
+                target.SendMessage(WM_COMMAND, MAKEWPARAM(id, LBN_DBLCLK),
+                                   reinterpret_cast<LPARAM>(list));
+            });
+            widget = list;
             break;
         }
         case DialogControlKind::Progress: {

@@ -17,7 +17,9 @@ class QWidget;
 // edit box whose text does not fit shows it whole as its tooltip (CClippedTextTip).
 //
 // Notifications go to `target` as messages: a push button's click as WM_COMMAND BN_CLICKED,
-// a user's pick in a drop-down list as CBN_SELCHANGE, an edit box's text change as EN_CHANGE.
+// a user's pick in a drop-down list as CBN_SELCHANGE, an edit box's text change as EN_CHANGE,
+// a double click on an item of a list box (a QListWidget, which is named and labelled as an
+// edit box is) as LBN_DBLCLK.
 //
 // Mnemonics: a label's mnemonic ("&Location:") gives the focus to the control it labels, the
 // edit box or drop-down list that takes it as caption (as for accessible names below), or else

@@ -140,6 +140,7 @@ AFX_MSGMAP_ENTRY QueryDragIcon(R (T::*fn)()) {
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
+#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
 #define ON_NOTIFY(code, id, memberFxn) AfxMsgMap::Notify<ThisClass>((code), (id), (id), memberFxn),
 #define ON_NOTIFY_RANGE(code, id, idLast, memberFxn) \
     AfxMsgMap::Notify<ThisClass>((code), (id), (idLast), memberFxn),

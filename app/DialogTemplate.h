@@ -14,6 +14,7 @@ enum class DialogControlKind {
     ComboBox,    // drop-down list; cy includes the open list
     PushButton,  // push button
     Progress,    // progress bar
+    ListBox,     // list of items, shown in the order they are added
 };
 
 struct DialogControl {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -61,6 +62,13 @@ class CRecordTable {
     size_t Size() const { return m_records.size(); }
     bool Empty() const { return m_records.empty(); }
     const CreatureRecord& operator[](size_t i) const { return m_records[i]; }
+    // Whether `record` points at one of this table's records (it need not be valid otherwise:
+    // it is only compared, never read).
+    bool Holds(const CreatureRecord* record) const {
+        const std::less<const CreatureRecord*> before;
+        return !m_records.empty() && !before(record, m_records.data()) &&
+               before(record, m_records.data() + m_records.size());
+    }
     auto begin() const { return m_records.begin(); }
     auto end() const { return m_records.end(); }
 

@@ -33,11 +33,7 @@ void CDownloadDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 CGrimloreDlg* CDownloadDlg::MainWindow() const {
-    CWnd* owner = GetOwner();
-    if (owner == nullptr || !owner->IsKindOf(RUNTIME_CLASS(CGrimloreDlg))) {
-        return nullptr;
-    }
-    return static_cast<CGrimloreDlg*>(owner);
+    return CGrimloreDlg::FromObject(GetOwner());
 }
 
 bool CDownloadDlg::OnInitDialog() {

@@ -11,6 +11,8 @@ const DialogTemplate* FindDialogTemplate(int id) {
             return &DialogTemplate138();
         case IDD_CHOOSE_FILE_DIALOG:
             return &DialogTemplate148();
+        case IDD_FIND_CREATURE_DIALOG:
+            return &DialogTemplate150();
         default:
             return nullptr;
     }

@@ -7,3 +7,4 @@ const DialogTemplate& DialogTemplate100();
 const DialogTemplate& DialogTemplate102();
 const DialogTemplate& DialogTemplate138();
 const DialogTemplate& DialogTemplate148();
+const DialogTemplate& DialogTemplate150();

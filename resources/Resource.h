@@ -8,6 +8,7 @@
 #define IDD_GRIMLORE_DIALOG 102
 #define IDD_DOWNLOAD_DIALOG 138
 #define IDD_CHOOSE_FILE_DIALOG 148
+#define IDD_FIND_CREATURE_DIALOG 150
 
 // Strings
 #define IDS_ABOUTBOX 101
@@ -16,6 +17,7 @@
 #define IDS_REVERT_PROMPT 110
 #define IDS_ORIGINAL_CAPTION 111
 #define IDS_REVERT_CAPTION 112
+#define IDS_FIND_CREATURE 120
 
 // Icons
 #define IDR_MAINFRAME 128
@@ -33,8 +35,9 @@
 // Toolbar
 #define IDR_TOOLBAR 145
 
-// System menu entry of the main window
+// System menu entries of the main window
 #define IDM_ABOUTBOX 0x0010
+#define IDM_FINDCREATURE 0x0020
 
 // Commands: the toolbar buttons
 #define ID_COPY_REPORT 32771
@@ -136,3 +139,9 @@
 #define IDC_DONE 1082
 #define IDC_BYTE_COUNT 1083
 #define IDC_URL 1084
+
+// Find Creature dialog controls
+#define IDC_FIND_TEXT 1091
+#define IDC_FIND_LIST 1092
+#define IDC_FIND_COUNT 1093
+#define IDC_FIND_SHOW 1094

@@ -14,6 +14,7 @@ const std::map<unsigned, const char*>& Table() {
         {IDS_REVERT_PROMPT, "Choose the file you wish to revert to last dataset:"},
         {IDS_ORIGINAL_CAPTION, "Original Dataset"},
         {IDS_REVERT_CAPTION, "Revert Dataset"},
+        {IDS_FIND_CREATURE, "&Find Creature...\tCtrl+F"},
         {ID_COPY_REPORT, "Copies the data to the clipboard\nCopy to Clipboard"},
         {ID_PRINT_REPORT, "Prints the data to the printer\nPrint"},
         {ID_EXIT, "Exits the application\nExit"},

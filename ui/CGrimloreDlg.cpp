@@ -1,6 +1,7 @@
 #include "ui/CGrimloreDlg.h"
 
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -122,6 +123,8 @@ CGrimloreDlg::CGrimloreDlg(BOOL debug, CWnd* parent)
     m_hIconElectricity = LoadIcon(IDI_ELECTRICITY);
     m_hIconUnknown = LoadIcon(CCreatureSheet::kUnknownIcon);
     m_bReuseBrowserWindow = FALSE;
+    auto* find = new QShortcut(QKeySequence(CFindCreatureDlg::kFindKey), this);
+    QObject::connect(find, &QShortcut::activated, this, [this]() { OnFindCreature(); });
 }
 
 CGrimloreDlg::~CGrimloreDlg() {
@@ -170,6 +173,7 @@ bool CGrimloreDlg::OnInitDialog() {
     const std::string aboutText = LoadString(IDS_ABOUTBOX);
     if (CMenu* systemMenu = GetSystemMenu(); systemMenu != nullptr && !aboutText.empty()) {
         systemMenu->AppendMenu(MF_SEPARATOR);
+        systemMenu->AppendMenu(MF_STRING, IDM_FINDCREATURE, LoadString(IDS_FIND_CREATURE));
         systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, aboutText);
     }
 
@@ -243,6 +247,8 @@ void CGrimloreDlg::PlaceToolBar() {
 void CGrimloreDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         OnAboutBox();
+    } else if ((nID & 0xFFF0) == IDM_FINDCREATURE) {
+        OnFindCreature();
     } else if ((nID & 0xFFF0) == SC_CLOSE && m_downloadDlg.HasWindow()) {
         // The download dialog is modal to the user: the window stays until it has closed.
     } else {
@@ -311,6 +317,7 @@ void CGrimloreDlg::OnExit() {
 
 void CGrimloreDlg::OnDestroy() {
     // There is no help viewer to tell to quit here.
+    m_findDlg.DestroyWindow();
     CDialog::OnDestroy();
 }
 
@@ -512,6 +519,44 @@ void CGrimloreDlg::OnSelchangeType() {
     }
 }
 
+bool CGrimloreDlg::ShowCreature(const CreatureRecord* record) {
+    if (!m_dataset.m_faunaRecords.Holds(record)) {
+        return false;
+    }
+    const std::optional<std::string_view> type = record->Find("type");
+    const auto typeName = type.has_value()
+                              ? m_dataset.m_typeNames.find(CDataset::UpperCaseKey(*type))
+                              : m_dataset.m_typeNames.end();
+    if (typeName == m_dataset.m_typeNames.end()) {
+        return false;
+    }
+    int typeItem = CB_ERR;
+    std::string text;
+    for (int item = 0; item < m_typeCombo.GetCount() && typeItem == CB_ERR; ++item) {
+        if (m_typeCombo.GetLBText(item, text) != CB_ERR && text == typeName->second) {
+            typeItem = item;
+        }
+    }
+    if (typeItem == CB_ERR) {
+        return false;
+    }
+    m_typeCombo.SetCurSel(typeItem);
+    OnSelchangeType();
+    // The item of this very record: equal names are items of their own.
+    for (int nameItem = 0; nameItem < m_nameCombo.GetCount(); ++nameItem) {
+        if (m_nameCombo.GetItemDataPtr(nameItem) == record) {
+            m_nameCombo.SetCurSel(nameItem);
+            OnSelchangeName();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CGrimloreDlg::OnFindCreature() {
+    m_findDlg.Open(*this);
+}
+
 void CGrimloreDlg::OnSelchangeName() {
     // Every caption style below repaints its label at once; the window is painted once
     // instead, with the whole sheet in place.
@@ -597,10 +642,16 @@ void CGrimloreDlg::NameStandingsRow(int row, const std::string& name) {
     }
 }
 
+CGrimloreDlg* CGrimloreDlg::FromObject(CObject* object) {
+    return object != nullptr && object->IsKindOf(RUNTIME_CLASS(CGrimloreDlg))
+               ? static_cast<CGrimloreDlg*>(object)
+               : nullptr;
+}
+
 void RefreshAfterReload(void* context) {
-    auto* object = static_cast<CObject*>(context);
-    if (object != nullptr && object->IsKindOf(RUNTIME_CLASS(CGrimloreDlg))) {
-        static_cast<CGrimloreDlg*>(object)->FillTypeList();
+    if (CGrimloreDlg* dlg = CGrimloreDlg::FromObject(static_cast<CObject*>(context))) {
+        dlg->FillTypeList();
+        dlg->m_findDlg.Refresh();
     }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/CWinThread.h"
 #include "resources/Resource.h"
 #include "sheet/CStyledLabel.h"
+#include "ui/CFindCreatureDlg.h"
 
 class CWebBrowser2;
 
@@ -38,6 +39,9 @@ class CGrimloreDlg : public CDialog {
     CGrimloreDlg(BOOL debug, CWnd* parent);
     ~CGrimloreDlg() override;
 
+    // `object` when it is a main window (by its run-time class), else null.
+    static CGrimloreDlg* FromObject(CObject* object);
+
     // Refills the Type box from the dataset, selects its first type and shows the first
     // creature of it. Empties both boxes when the dataset has no types.
     void FillTypeList();
@@ -51,6 +55,13 @@ class CGrimloreDlg : public CDialog {
 
     void OnSelchangeType();
     void OnSelchangeName();
+    // Shows `record` as choosing its type in the Type box and then it in the Name box would;
+    // false, with nothing changed, when the dataset holds no such creature (it is not read
+    // then, so a record of a dataset since reloaded may be given).
+    bool ShowCreature(const CreatureRecord* record);
+    // Ctrl+F and the window menu's "&Find Creature...": opens the Find Creature dialog, or
+    // brings it to the front.
+    void OnFindCreature();
     void OnReuseWindow();
     void OnRevertDataset();
     void OnOriginalDataset();
@@ -102,6 +113,7 @@ class CGrimloreDlg : public CDialog {
     BOOL m_bReuseBrowserWindow = FALSE;
     CChooseFileDlg m_chooseFileDlg;
     CDownloadDlg m_downloadDlg;
+    CFindCreatureDlg m_findDlg{this};
     std::unique_ptr<CWinThread> m_pDownloadThread;  // the running worker, null when none runs
     CStopRequest m_downloadStop;
     CProgressHandOff m_downloadProgress;

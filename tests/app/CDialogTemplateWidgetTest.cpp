@@ -1,4 +1,4 @@
-// Templates 102 and 148 built into widgets: units, placement, captions and accessible names.
+// Templates 102, 148 and 150 built into widgets: units, placement, captions and accessible names.
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -124,7 +124,7 @@ void CDialogTemplateWidgetTest::DialogUnitsConvertEdgeByEdge() {
 }
 
 void CDialogTemplateWidgetTest::EveryControlOfEveryTemplateIsBuiltInsideTheWindow() {
-    for (const int id : {102, 148}) {
+    for (const int id : {102, 148, 150}) {
         const DialogTemplate& t = Template(id);
         CDialog dialog(id);
         QVERIFY(dialog.Create());
@@ -172,6 +172,7 @@ void CDialogTemplateWidgetTest::ControlsDoNotOverlap_data() {
     QTest::addColumn<int>("id");
     QTest::newRow("main window") << 102;
     QTest::newRow("choose file") << 148;
+    QTest::newRow("find creature") << 150;
 }
 
 void CDialogTemplateWidgetTest::ControlsDoNotOverlap() {

@@ -203,14 +203,17 @@ class CGrimloreDlgWidgetTest : public QObject {
         QVERIFY(notice->text().contains(QStringLiteral("About")));
     }
 
-    void systemMenuEndsWithAboutEntry() {
+    void systemMenuEndsWithFindAndAboutEntries() {
         OpenFixtureWindow();
         CMenu* menu = m_dlg->GetSystemMenu();
         const int count = menu->GetMenuItemCount();
-        QVERIFY(count >= 2);
-        QCOMPARE(menu->GetMenuItemID(count - 2), 0u);
+        QVERIFY(count >= 3);
+        QCOMPARE(menu->GetMenuItemID(count - 3), 0u);
+        QCOMPARE(menu->GetMenuItemID(count - 2), 32u);
         QCOMPARE(menu->GetMenuItemID(count - 1), 16u);
         std::string text;
+        menu->GetMenuString(32, text, MF_BYCOMMAND);
+        QCOMPARE(text, std::string("&Find Creature...\tCtrl+F"));
         menu->GetMenuString(16, text, MF_BYCOMMAND);
         QCOMPARE(text, std::string("&About Ambervale Monster Guide..."));
         // The entry (and the system's low bits with it) opens the About box modally.

@@ -1,0 +1,170 @@
+#include "data/CCreatureFinder.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/CSortKey.h"
+#include "data/CDataset.h"
+
+namespace {
+
+void LowerAsciiCase(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+}
+
+// A count with a comma between each group of three digits: "12,345".
+std::string WithThousands(size_t number) {
+    std::string digits = std::to_string(number);
+    for (size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, 1, ',');
+    }
+    return digits;
+}
+
+}  // namespace
+
+void CCreatureFinder::Clear() {
+    m_entries = {};
+    m_typedNames = {};
+    m_ends = {};
+}
+
+void CCreatureFinder::Rebuild(const CDataset& dataset, TextFormsOf forms) {
+    Clear();
+    const std::vector<CreatureRecord>& records = dataset.m_faunaRecords.Records();
+    if (records.empty() || forms == nullptr) {
+        return;
+    }
+
+    // The types, ranked in the Type box's order; types whose texts sort alike share a rank.
+    struct Type {
+        std::string_view name;
+        std::u16string key;
+        const CDataset::RecordList* records;
+        uint32_t rank = 0;
+    };
+    std::vector<Type> types;
+    types.reserve(dataset.m_typeIndex.size());
+    for (const auto& [key, list] : dataset.m_typeIndex) {
+        // The Name box lists no creature of the type without a text.
+        const auto name = dataset.m_typeNames.find(key);
+        if (name != dataset.m_typeNames.end() && !name->second.empty()) {
+            types.push_back({name->second, forms(name->second).sortKey, &list});
+        }
+    }
+    std::vector<CSortKey> typeOrder;
+    typeOrder.reserve(types.size());
+    for (size_t t = 0; t < types.size(); ++t) {
+        typeOrder.push_back(CSortKey::Make(types[t].key, static_cast<uint32_t>(t)));
+    }
+    std::sort(typeOrder.begin(), typeOrder.end(), CSortKey::Less());
+    uint32_t rank = 0;
+    for (size_t i = 0; i < typeOrder.size(); ++i) {
+        if (i > 0 && CSortKey::CompareKeys(typeOrder[i - 1], typeOrder[i]) != 0) {
+            ++rank;
+        }
+        types[typeOrder[i].index].rank = rank;
+    }
+
+    // Every named creature of a type, with the forms of its name.
+    struct Candidate {
+        Entry entry;
+        uint32_t typeRank;
+        size_t position;  // in the file
+        TextForms forms;
+    };
+    std::vector<Candidate> candidates;
+    for (const Type& type : types) {
+        for (const CreatureRecord* record : *type.records) {
+            const std::optional<std::string_view> name = record->Find("name");
+            if (name.has_value()) {
+                candidates.push_back({{record, *name, type.name},
+                                      type.rank,
+                                      static_cast<size_t>(record - records.data()),
+                                      forms(*name)});
+            }
+        }
+    }
+    std::vector<CSortKey> order;
+    order.reserve(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        order.push_back(CSortKey::Make(candidates[i].forms.sortKey, static_cast<uint32_t>(i)));
+    }
+    std::sort(order.begin(), order.end(), [&candidates](const CSortKey& a, const CSortKey& b) {
+        const int byName = CSortKey::CompareKeys(a, b);
+        if (byName != 0) {
+            return byName < 0;
+        }
+        const Candidate& x = candidates[a.index];
+        const Candidate& y = candidates[b.index];
+        if (x.typeRank != y.typeRank) {
+            return x.typeRank < y.typeRank;
+        }
+        return x.position < y.position;
+    });
+
+    m_entries.reserve(order.size());
+    m_ends.reserve(order.size());
+    size_t bytes = 0;
+    for (const Candidate& candidate : candidates) {
+        bytes += candidate.forms.typed.size();
+    }
+    m_typedNames.reserve(bytes);
+    for (const CSortKey& key : order) {
+        const Candidate& candidate = candidates[key.index];
+        m_entries.push_back(candidate.entry);
+        m_typedNames += candidate.forms.typed;
+        m_ends.push_back(m_typedNames.size());
+    }
+    LowerAsciiCase(m_typedNames);
+}
+
+CCreatureFinder::Matches CCreatureFinder::Find(std::string_view text, size_t most) const {
+    Matches matches;
+    if (text.empty()) {
+        return matches;
+    }
+    std::string wanted(text);
+    LowerAsciiCase(wanted);
+    const std::string_view names(m_typedNames);
+    size_t entry = 0;
+    size_t from = 0;
+    for (;;) {
+        const size_t hit = names.find(wanted, from);
+        if (hit == std::string_view::npos) {
+            break;
+        }
+        // The entry whose name holds the hit's start: the hits come in order, and so do they.
+        while (m_ends[entry] <= hit) {
+            ++entry;
+        }
+        // A hit that runs on into the next name is no match; this name holds none after it.
+        if (hit + wanted.size() <= m_ends[entry]) {
+            ++matches.count;
+            if (matches.shown.size() < most) {
+                matches.shown.push_back(&m_entries[entry]);
+            }
+        }
+        from = m_ends[entry];
+        ++entry;
+        if (entry == m_entries.size()) {
+            break;
+        }
+    }
+    return matches;
+}
+
+std::string CCreatureFinder::CountText(const Matches& matches) {
+    if (matches.count == 0) {
+        return "no matches";
+    }
+    if (matches.shown.size() < matches.count) {
+        return "first " + WithThousands(matches.shown.size()) + " of " +
+               WithThousands(matches.count);
+    }
+    return WithThousands(matches.count) + (matches.count == 1 ? " match" : " matches");
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CDataset;
+class CreatureRecord;
+
+// The creatures of every type whose names hold a given text, for finding a creature by part of
+// its name. The creatures are those the Name box can list: the fauna records with a "name" that
+// belong to a type whose text is not empty. They are kept in the order of the lists on screen: by
+// name as the Name box sorts it, then by type as the Type box sorts it, then in file order, so that
+// two creatures of the same name and type are two entries. A search goes through them once, in that
+// order.
+//
+// Rebuild after every reload of the dataset: the entries refer to its records and texts.
+class CCreatureFinder {
+  public:
+    // How a text is ordered and searched: the key the lists sort it by (UTF-16 code units,
+    // compared as CSortKey compares them), and the text as the user types it (UTF-8), which a
+    // search looks in.
+    struct TextForms {
+        std::u16string sortKey;
+        std::string typed;
+    };
+    using TextFormsOf = TextForms (*)(std::string_view bytes);
+
+    struct Entry {
+        const CreatureRecord* record;
+        std::string_view name;  // as in the file
+        std::string_view type;  // the Type box's text of its type
+    };
+
+    struct Matches {
+        std::vector<const Entry*> shown;  // the first ones, in order, at most as many as asked
+        size_t count = 0;                 // all that match
+    };
+
+    // Takes the creatures of `dataset`, each text read through `forms`.
+    void Rebuild(const CDataset& dataset, TextFormsOf forms);
+    void Clear();
+    size_t Size() const { return m_entries.size(); }
+
+    // The creatures whose typed name holds `text`, ignoring the case of A to Z; the first
+    // `most` of them are listed. An empty text matches none.
+    Matches Find(std::string_view text, size_t most) const;
+    // How many matched, and how many of them are listed when not all are: "no matches",
+    // "1 match", "12 matches", "first 500 of 12,345".
+    static std::string CountText(const Matches& matches);
+
+  private:
+    std::vector<Entry> m_entries;  // in order
+    // The typed names of the entries in the same order, end to end, with A to Z in lower case;
+    // entry i's runs up to m_ends[i].
+    std::string m_typedNames;
+    std::vector<size_t> m_ends;
+};

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "data/CCreatureFinder.h"
+#include "data/CDataset.h"
+#include "tests/platform/CTemporaryFolder.h"
+
+namespace {
+
+// A stand-in for the lists' own forms: the key folds A to Z, the typed text is the bytes.
+CCreatureFinder::TextForms PlainForms(std::string_view bytes) {
+    CCreatureFinder::TextForms forms;
+    for (char c : bytes) {
+        const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        forms.sortKey.push_back(static_cast<char16_t>(static_cast<unsigned char>(folded)));
+    }
+    forms.typed = std::string(bytes);
+    return forms;
+}
+
+// Each entry as "name (type) #faunaid".
+std::vector<std::string> Shown(const CCreatureFinder::Matches& matches) {
+    std::vector<std::string> shown;
+    for (const CCreatureFinder::Entry* entry : matches.shown) {
+        shown.push_back(std::string(entry->name) + " (" + std::string(entry->type) + ") #" +
+                        std::string(entry->record->Find("faunaid").value_or("?")));
+    }
+    return shown;
+}
+
+class CCreatureFinderTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ::setenv("GRIMLORE_REGISTRY_DIR", m_registry.Path().c_str(), 1); }
+    void TearDown() override { ::unsetenv("GRIMLORE_REGISTRY_DIR"); }
+
+    // Loads a dataset whose fauna.csv is `fauna` and rebuilds the finder over it.
+    void Load(const std::string& fauna) {
+        m_data.Write("fauna.csv", fauna);
+        m_dataset.m_faunaPath = m_data / "fauna.csv";
+        m_dataset.m_monstersPath = m_data / "monsters.csv";
+        m_dataset.Load();
+        m_finder.Rebuild(m_dataset, &PlainForms);
+    }
+
+    CTemporaryFolder m_registry;
+    CTemporaryFolder m_data;
+    CDataset m_dataset{(m_data / "grimlore").c_str()};
+    CCreatureFinder m_finder;
+};
+
+// Types in other spellings, equal names in several types and in one, a record without a name,
+// one without a type (the short row) and one with an empty type, which the Name box never
+// lists.
+const char* const kFauna =
+    "faunaid,type,name\n"
+    "1,Wyrm,Ember Wyrm\n"
+    "2,gloomfang,Brood Gloomfang\n"
+    "3,Bog Hag,Mire Hag\n"
+    "4,GLOOMFANG,ashen Gloomfang\n"
+    "5,Wyrm\n"
+    "6\n"
+    "7,Bat,Brood Gloomfang\n"
+    "8,Gloomfang,Brood Gloomfang\n"
+    "9,Bog Hag,emberling\n"
+    "10,Wyrm,Wyrmling\n"
+    "11,,Ember Drifter\n";
+
+TEST_F(CCreatureFinderTest, MatchesAnywhereInTheNameIgnoringAsciiCase) {
+    Load(kFauna);
+    EXPECT_EQ(m_finder.Size(), 8u);  // every named record of a type
+    struct Case {
+        const char* text;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"EMBER", {"Ember Wyrm (Wyrm) #1", "emberling (Bog Hag) #9"}},
+        {"hag", {"Mire Hag (Bog Hag) #3"}},
+        {"N g", {"ashen Gloomfang (gloomfang) #4"}},
+        // Names next to each other in order hold "wyrmember" and "hagwyrm" end to end: neither
+        // is a match.
+        {"wyrmember", {}},
+        {"hagwyrm", {}},
+        {"x", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        const CCreatureFinder::Matches matches = m_finder.Find(c.text, 100);
+        EXPECT_EQ(Shown(matches), c.shown) << c.text;
+        EXPECT_EQ(matches.count, c.shown.size()) << c.text;
+    }
+}
+
+// By name as the lists fold it, equal names by type in the Type box's order, then in file
+// order; each type shown as first spelled.
+TEST_F(CCreatureFinderTest, OrderedByNameThenTypeThenFileOrder) {
+    Load(kFauna);
+    EXPECT_EQ(Shown(m_finder.Find("o", 100)),
+              (std::vector<std::string>{
+                  "ashen Gloomfang (gloomfang) #4", "Brood Gloomfang (Bat) #7",
+                  "Brood Gloomfang (gloomfang) #2", "Brood Gloomfang (gloomfang) #8"}));
+}
+
+TEST_F(CCreatureFinderTest, ListsTheFirstMatchesAndCountsAll) {
+    Load(kFauna);
+    const CCreatureFinder::Matches all = m_finder.Find("r", 100);
+    ASSERT_EQ(all.count, 7u);  // all but ashen Gloomfang
+    for (size_t most : {size_t{0}, size_t{1}, size_t{3}, size_t{7}}) {
+        const CCreatureFinder::Matches capped = m_finder.Find("r", most);
+        EXPECT_EQ(capped.count, 7u);
+        EXPECT_EQ(capped.shown, std::vector<const CCreatureFinder::Entry*>(
+                                    all.shown.begin(), all.shown.begin() + most));
+    }
+}
+
+TEST(CCreatureFinderCountText, SaysHowManyMatchedAndHowManyAreListed) {
+    struct Case {
+        size_t shown;
+        size_t count;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, "no matches"},
+        {1, 1, "1 match"},
+        {12, 12, "12 matches"},
+        {500, 500, "500 matches"},
+        {500, 501, "first 500 of 501"},
+        {500, 12345, "first 500 of 12,345"},
+        {0, 7, "first 0 of 7"},
+        {1000, 1234567, "first 1,000 of 1,234,567"},
+        {100000, 100000, "100,000 matches"},
+    };
+    for (const Case& c : cases) {
+        CCreatureFinder::Matches matches;
+        matches.shown.assign(c.shown, nullptr);
+        matches.count = c.count;
+        EXPECT_EQ(CCreatureFinder::CountText(matches), c.text);
+    }
+}
+
+TEST_F(CCreatureFinderTest, FollowsAReloadAndAnEmptyDataset) {
+    Load(kFauna);
+    ASSERT_EQ(m_finder.Find("Mire", 10).count, 1u);
+    Load("faunaid,type,name\n21,Frost Troll,Mire Troll\n22,Frost Troll,Mire Troll\n");
+    const CCreatureFinder::Matches matches = m_finder.Find("mire", 10);
+    EXPECT_EQ(Shown(matches), (std::vector<std::string>{"Mire Troll (Frost Troll) #21",
+                                                        "Mire Troll (Frost Troll) #22"}));
+    for (const CCreatureFinder::Entry* entry : matches.shown) {
+        EXPECT_TRUE(m_dataset.m_faunaRecords.Holds(entry->record));
+    }
+
+    Load("faunaid,name\n31,Typeless\n");  // no type column: nothing to find
+    EXPECT_EQ(m_finder.Size(), 0u);
+    EXPECT_EQ(m_finder.Find("Typeless", 10).count, 0u);
+    m_data.Write("fauna.csv", "");
+    m_dataset.Load();
+    m_finder.Rebuild(m_dataset, &PlainForms);
+    EXPECT_EQ(m_finder.Find("a", 10).count, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "ui/CFindCreatureDlg.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QScreen>
+#include <QString>
+#include <string>
+
+#include "app/CComboBoxModel.h"
+#include "app/CDataExchange.h"
+#include "app/CTextCodec.h"
+#include "ui/CGrimloreDlg.h"
+
+namespace {
+
+// Pixels between the main window and the dialog placed beside it.
+constexpr int kGapPixels = 8;
+
+// The forms a name or type takes in the lists on screen: their sort key, and the text as typed.
+CCreatureFinder::TextForms ListForms(std::string_view bytes) {
+    const QString shown = CTextCodec::ToDisplay(bytes);
+    const QString key = CComboBoxModel::SortKeyOf(shown);
+    CCreatureFinder::TextForms forms;
+    forms.sortKey.assign(QStringView(key).utf16(), static_cast<size_t>(key.size()));
+    forms.typed =
+        CTextCodec::IsValidUtf8(bytes) ? std::string(bytes) : CTextCodec::FromDisplay(shown);
+    return forms;
+}
+
+// "Name (Type)", each part shown as the lists show it.
+std::string ItemText(const CCreatureFinder::Entry& entry) {
+    return CTextCodec::FromDisplay(CTextCodec::ToDisplay(entry.name) + QStringLiteral(" (") +
+                                   CTextCodec::ToDisplay(entry.type) + u')');
+}
+
+}  // namespace
+
+CFindCreatureDlg::CFindCreatureDlg(QWidget* parent) : CDialog(IDD, parent) {}
+
+CFindCreatureDlg::~CFindCreatureDlg() = default;
+
+BEGIN_MESSAGE_MAP(CFindCreatureDlg, CDialog)
+ON_EN_CHANGE(CFindCreatureDlg::kTextId, &CFindCreatureDlg::OnChangeText)
+ON_BN_CLICKED(CFindCreatureDlg::kShowId, &CFindCreatureDlg::OnShow)
+ON_LBN_DBLCLK(CFindCreatureDlg::kListId, &CFindCreatureDlg::OnShow)
+END_MESSAGE_MAP()
+
+void CFindCreatureDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, kTextId, m_textEdit);
+    DDX_Control(pDX, kListId, m_list);
+    DDX_Control(pDX, kCountId, m_countLabel);
+}
+
+CGrimloreDlg* CFindCreatureDlg::MainWindow() const {
+    return CGrimloreDlg::FromObject(GetOwner());
+}
+
+bool CFindCreatureDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    Refresh();
+    return true;  // the framework gives the focus to the text box
+}
+
+void CFindCreatureDlg::Open(CGrimloreDlg& main) {
+    if (!HasWindow()) {
+        if (!Create(&main)) {
+            return;
+        }
+        PlaceBeside(main);
+    }
+    ShowWindow(SW_SHOW);
+    raise();
+    activateWindow();
+    GotoDlgCtrl(m_textEdit.GetSafeHwnd());
+    m_textEdit.SetSel(0, -1);
+}
+
+void CFindCreatureDlg::PlaceBeside(CGrimloreDlg& main) {
+    QRect beside;
+    main.GetWindowRect(beside);
+    QRect own;
+    GetWindowRect(own);
+    const QScreen* screen = main.screen();
+    const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
+    // To the right of the main window, else to its left, so that the sheet stays in view.
+    for (const int x :
+         {beside.right() + 1 + kGapPixels, beside.left() - kGapPixels - own.width()}) {
+        const QRect place(QPoint(x, beside.top()), own.size());
+        if (room.contains(place)) {
+            MoveWindow(place, false);
+            return;
+        }
+    }
+    CenterWindow(&main);
+}
+
+void CFindCreatureDlg::Refresh() {
+    CGrimloreDlg* main = MainWindow();
+    if (!HasWindow() || main == nullptr) {
+        return;
+    }
+    m_finder.Rebuild(main->m_dataset, &ListForms);
+    ListMatches();
+}
+
+void CFindCreatureDlg::OnChangeText() {
+    ListMatches();
+}
+
+void CFindCreatureDlg::ListMatches() {
+    const std::string text = m_textEdit.GetWindowText();
+    const CCreatureFinder::Matches matches = m_finder.Find(text, kMostShown);
+    QListWidget* list = m_list.ListWidget();
+    if (list != nullptr) {
+        list->setUpdatesEnabled(false);
+    }
+    m_list.ResetContent();
+    for (const CCreatureFinder::Entry* entry : matches.shown) {
+        m_list.AddString(ItemText(*entry), const_cast<CreatureRecord*>(entry->record));
+    }
+    // The first match is the one Enter shows.
+    m_list.SetCurSel(matches.shown.empty() ? -1 : 0);
+    if (list != nullptr) {
+        list->setUpdatesEnabled(true);
+    }
+    m_countLabel.SetWindowText(text.empty() ? std::string() : CCreatureFinder::CountText(matches));
+}
+
+void CFindCreatureDlg::OnShow() {
+    CGrimloreDlg* main = MainWindow();
+    const int selected = m_list.GetCurSel();
+    if (main == nullptr || selected == LB_ERR) {
+        return;
+    }
+    main->ShowCreature(static_cast<const CreatureRecord*>(m_list.GetItemDataPtr(selected)));
+}
+
+void CFindCreatureDlg::OnOK() {
+    OnShow();
+}
+
+void CFindCreatureDlg::OnCancel() {
+    DestroyWindow();
+    m_finder.Clear();
+}
+
+void CFindCreatureDlg::keyPressEvent(QKeyEvent* event) {
+    QWidget* text = m_textEdit.GetSafeHwnd();
+    if (event->keyCombination() == kFindKey && text != nullptr) {
+        GotoDlgCtrl(text);
+        m_textEdit.SetSel(0, -1);
+        return;
+    }
+    const bool plainDown = event->key() == Qt::Key_Down &&
+                           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plainDown && text != nullptr && focusWidget() == text && m_list.GetCount() > 0) {
+        if (m_list.GetCurSel() == LB_ERR) {
+            m_list.SetCurSel(0);
+        }
+        GotoDlgCtrl(m_list.GetSafeHwnd());
+        return;
+    }
+    CDialog::keyPressEvent(event);
+}
