@@ -8,6 +8,7 @@
 #   about.png              the About box
 #   download.png           the download window over the main window
 #   choose-file.png        the file choice of Revert Dataset
+#   find.png               the Find Creature window beside the main window, "pale" typed
 #   screenshot-debug.png   the main window of "grimlore /debug"
 #
 # The program runs from a copy of itself and its delivered data in a temporary folder, with
@@ -145,6 +146,15 @@ sleep 0.5
 xdotool type --delay 80 "Pale Gribble Prowler"
 xdotool key Return
 shoot "$main_x" "$main_y" "$main_w" "$main_h" standings.png
+
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+f
+find_dlg=$(find_window "Find Creature")
+xdotool type --delay 80 "pale"
+geometry "$find_dlg"
+shoot "$X" "$Y" "$WIDTH" "$HEIGHT" find.png
+xdotool key --clearmodifiers Escape
+wait_gone "Find Creature"
 finish
 
 start /debug
