@@ -1,5 +1,7 @@
 #include "about/AboutLinks.h"
 
+#include "BuildConfig.h"
+
 std::string MakerWebPageUrl() {
     return "http://" GRIMLORE_MAKER_HOST "/grimlore";
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BuildConfig.h"
 #include "data/CDataFolderSetting.h"
 #include "data/CDataset.h"
 #include "platform/CRegFile.h"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the libFuzzer targets briefly,
-# every test under AddressSanitizer and UndefinedBehaviorSanitizer, all tests of a normal build,
-# then those of the optimized Release build; the Release build is made with clang too, so that
-# no build type of either compiler stops on a warning.
+# every test under AddressSanitizer and UndefinedBehaviorSanitizer, the tests that start no
+# other process under ThreadSanitizer, all tests of a normal build, then those of the optimized
+# Release build; the Release build is made with clang too, so that no build type of either
+# compiler stops on a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -22,6 +23,15 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGRIMLORE_SANITIZE=O
     -DGRIMLORE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== tests under ThreadSanitizer (clang), but those that start other processes"
+# The sanitizer cannot follow the way Qt 6.4 starts child processes; tests/ThreadSanitizer.supp
+# says what else it leaves out.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DGRIMLORE_THREAD_SANITIZE=ON \
+    -DGRIMLORE_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$jobs"
+ctest --test-dir build-tsan --output-on-failure -j"$jobs" -LE starts-processes
 
 echo "== all tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

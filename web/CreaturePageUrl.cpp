@@ -1,5 +1,7 @@
 #include "web/CreaturePageUrl.h"
 
+#include "BuildConfig.h"
+
 namespace {
 
 constexpr const char* kScheme = "http://";

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "BuildConfig.h"
 #include "about/CAboutDlg.h"
 #include "app/CTextCodec.h"
 #include "platform/CMessageBoxService.h"

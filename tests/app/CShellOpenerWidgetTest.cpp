@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <string>
 
+#include "BuildConfig.h"
 #include "app/CShellOpener.h"
 #include "app/CTextCodec.h"
 #include "web/CreaturePageUrl.h"

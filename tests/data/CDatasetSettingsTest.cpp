@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BuildConfig.h"
 #include "data/CDataset.h"
 #include "platform/CRegistryStore.h"
 #include "tests/platform/CRegistryTestFolder.h"

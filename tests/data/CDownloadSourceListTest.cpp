@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildConfig.h"
 #include "platform/CRegistryStore.h"
 #include "tests/platform/CMessageBoxRecorder.h"
 #include "tests/platform/CRegistryTestFolder.h"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "BuildConfig.h"
 #include "about/CAboutDlg.h"
 #include "tests/app/CRecordingShellOpener.h"
 #include "tests/ui/CWindowTestData.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "BuildConfig.h"
 #include "app/CTextCodec.h"
 #include "tests/app/CRecordingShellOpener.h"
 #include "tests/ui/CWindowTestData.h"

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildConfig.h"
 #include "web/CBrowserLauncher.h"
 
 namespace BrowserTest {

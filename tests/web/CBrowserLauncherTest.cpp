@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BuildConfig.h"
 #include "tests/platform/CTemporaryFolder.h"
 #include "web/CreaturePageUrl.h"
 
