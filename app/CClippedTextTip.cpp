@@ -6,9 +6,10 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include "app/WidgetProperties.h"
+
 namespace {
 
-constexpr const char* kWatchedProperty = "grimloreClippedTextTip";
 // A line edit keeps this many pixels free on each side of its text, and one more at the end
 // for the cursor, before it starts to scroll.
 constexpr int kTextSideMargin = 2;
@@ -56,10 +57,10 @@ class CClippedTextTip::Watcher : public QObject {
 };
 
 void CClippedTextTip::Install(QLineEdit* box) {
-    if (box == nullptr || box->property(kWatchedProperty).toBool()) {
+    if (box == nullptr || box->property(kClippedTextTipProperty).toBool()) {
         return;
     }
-    box->setProperty(kWatchedProperty, true);
+    box->setProperty(kClippedTextTipProperty, true);
     box->installEventFilter(new Watcher(box));
     QObject::connect(box, &QLineEdit::textChanged, box, [box]() { Update(*box); });
     Update(*box);

@@ -23,6 +23,7 @@
 #include "app/CStatic.h"
 #include "app/CTextCodec.h"
 #include "app/CWnd.h"
+#include "app/WidgetProperties.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
             } else if ((c.style & WS_BORDER) != 0) {
                 label->setFrameStyle(QFrame::Box | QFrame::Plain);
             }
-            label->setProperty("grimloreNoPrefix", (c.style & SS_NOPREFIX) != 0);
+            label->setProperty(kNoPrefixProperty, (c.style & SS_NOPREFIX) != 0);
             label->setFocusPolicy(Qt::NoFocus);
             widget = label;
             break;
@@ -442,7 +443,7 @@ void CDialogBuilder::Build(const DialogTemplate& t, QWidget& window, CWnd& targe
                     label->installEventFilter(new MnemonicFocusesOnly(label));
                 }
             }
-            label->setProperty("grimloreAutoAccessibleName", true);
+            label->setProperty(kAutoAccessibleNameProperty, true);
         }
         if (c.kind != DialogControlKind::Progress && c.text != nullptr) {
             CWnd::SetWidgetText(widget, c.text);

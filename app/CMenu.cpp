@@ -4,13 +4,12 @@
 #include <QMenu>
 
 #include "app/CTextCodec.h"
+#include "app/WidgetProperties.h"
 
 namespace {
-constexpr const char* kIdProperty = "grimloreMenuId";
-constexpr const char* kBytesProperty = "grimloreMenuText";
 
 UINT ActionId(const QAction* action) {
-    return action->isSeparator() ? 0 : action->property(kIdProperty).toUInt();
+    return action->isSeparator() ? 0 : action->property(kMenuCommandProperty).toUInt();
 }
 }  // namespace
 
@@ -46,8 +45,8 @@ bool CMenu::AppendMenu(UINT flags, UINT_PTR id, const std::string& text) {
         return false;
     }
     QAction* action = m_menu->addAction(CTextCodec::ToDisplay(text));
-    action->setProperty(kIdProperty, static_cast<uint>(id));
-    action->setProperty(kBytesProperty,
+    action->setProperty(kMenuCommandProperty, static_cast<uint>(id));
+    action->setProperty(kMenuTextBytesProperty,
                         QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     action->setEnabled((flags & (MF_GRAYED | MF_DISABLED)) == 0);
     if ((flags & MF_CHECKED) != 0) {
@@ -115,7 +114,7 @@ int CMenu::GetMenuString(UINT item, std::string& text, UINT flags) const {
         text.clear();
         return 0;
     }
-    const QByteArray bytes = action->property(kBytesProperty).toByteArray();
+    const QByteArray bytes = action->property(kMenuTextBytesProperty).toByteArray();
     text.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
     return static_cast<int>(text.size());
 }

@@ -3,10 +3,11 @@
 #include <QLabel>
 #include <QVariant>
 
+#include "app/WidgetProperties.h"
+
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 
 namespace {
-constexpr const char* kIconProperty = "grimloreIcon";
 constexpr int kIconSize = 32;
 }  // namespace
 

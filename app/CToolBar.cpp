@@ -12,12 +12,11 @@
 #include "app/CIconLoader.h"
 #include "app/CTextCodec.h"
 #include "app/ToolBarResource.h"
+#include "app/WidgetProperties.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CWnd)
 
 namespace {
-constexpr const char* kIdProperty = "grimloreCommand";
-constexpr const char* kCheckedProperty = "grimloreChecked";
 // A tip is cut to what the owner's answer holds, its terminator aside.
 constexpr qsizetype kTipChars = sizeof(TOOLTIPTEXTA::szText) - 1;
 
@@ -57,7 +56,7 @@ class CToolBar::ToolTipFilter : public QObject {
         if (tool == nullptr) {
             return false;
         }
-        const UINT id = tool->property(kIdProperty).toUInt();
+        const UINT id = tool->property(kCommandProperty).toUInt();
         m_toolBar.ShowToolTip(tool, id, static_cast<QHelpEvent*>(event)->globalPos());
         return true;
     }
@@ -122,7 +121,7 @@ bool CToolBar::LoadToolBar(UINT resourceId) {
             action = bar->addSeparator();
         } else {
             action = bar->addAction(CIconLoader::LoadToolBarImage(id), QString());
-            action->setProperty(kIdProperty, id);
+            action->setProperty(kCommandProperty, id);
             const QString name = CTextCodec::ToDisplay(RequestToolTipText(id));
             action->setText(name);
             // The key works anywhere in the bar's window while it is enabled and active; the
@@ -147,7 +146,7 @@ bool CToolBar::LoadToolBar(UINT resourceId) {
             });
         }
         if (QWidget* tool = bar->widgetForAction(action)) {
-            tool->setProperty(kIdProperty, id);
+            tool->setProperty(kCommandProperty, id);
             tool->installEventFilter(m_filter);
             if (id != 0) {
                 tool->setAccessibleName(action->text());

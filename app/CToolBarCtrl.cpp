@@ -3,9 +3,7 @@
 #include <QAction>
 #include <QToolBar>
 
-namespace {
-constexpr const char* kIdProperty = "grimloreCommand";
-}
+#include "app/WidgetProperties.h"
 
 CToolBarCtrl::CToolBarCtrl() = default;
 
@@ -25,7 +23,7 @@ QAction* CToolBarCtrl::Action(UINT id) const {
     }
     const QList<QAction*> actions = m_bar->actions();
     for (QAction* action : actions) {
-        if (!action->isSeparator() && action->property(kIdProperty).toUInt() == id) {
+        if (!action->isSeparator() && action->property(kCommandProperty).toUInt() == id) {
             return action;
         }
     }
@@ -38,7 +36,7 @@ bool CToolBarCtrl::CheckButton(UINT id, bool check) {
         return false;
     }
     // The state first: the toolbar then tells this change from a toggle by the user.
-    action->setProperty("grimloreChecked", check);
+    action->setProperty(kCheckedProperty, check);
     action->setCheckable(true);
     action->setChecked(check);
     return true;
@@ -72,7 +70,8 @@ int CToolBarCtrl::GetButtonID(int index) const {
         return -1;
     }
     const QAction* action = m_bar->actions()[index];
-    return action->isSeparator() ? 0 : static_cast<int>(action->property(kIdProperty).toUInt());
+    return action->isSeparator() ? 0
+                                 : static_cast<int>(action->property(kCommandProperty).toUInt());
 }
 
 int CToolBarCtrl::CommandToIndex(UINT id) const {

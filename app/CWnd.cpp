@@ -16,19 +16,12 @@
 
 #include "app/CComboBoxModel.h"
 #include "app/CTextCodec.h"
+#include "app/WidgetProperties.h"
 #include "platform/ThreadSanitizer.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 namespace {
-
-constexpr const char* kObjectProperty = "grimloreCWnd";
-constexpr const char* kBytesProperty = "grimloreBytes";
-constexpr const char* kShownProperty = "grimloreShown";
-// Set by the dialog builder on labels: "&" is shown as text, not as a mnemonic.
-constexpr const char* kNoPrefixProperty = "grimloreNoPrefix";
-// Set by the dialog builder: the accessible name follows the text.
-constexpr const char* kAutoNameProperty = "grimloreAutoAccessibleName";
 
 // A static text as shown: without a buddy to move the focus to, the mnemonic marks go
 // ("&&" stays one "&").
@@ -175,7 +168,7 @@ CWnd::~CWnd() {
         delete timer.data();
     }
     if (m_widget != nullptr && FromHandle(m_widget) == this) {
-        m_widget->setProperty(kObjectProperty, QVariant());
+        m_widget->setProperty(kWindowObjectProperty, QVariant());
     }
 }
 
@@ -187,7 +180,8 @@ bool CWnd::Attach(QWidget* widget) {
         Detach();
     }
     m_widget = widget;
-    widget->setProperty(kObjectProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    widget->setProperty(kWindowObjectProperty,
+                        QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     widget->installEventFilter(CPostedMessageFilter::Instance());
     PreSubclassWindow();
     return true;
@@ -196,7 +190,7 @@ bool CWnd::Attach(QWidget* widget) {
 QWidget* CWnd::Detach() {
     QWidget* widget = m_widget.data();
     if (widget != nullptr && FromHandle(widget) == this) {
-        widget->setProperty(kObjectProperty, QVariant());
+        widget->setProperty(kWindowObjectProperty, QVariant());
     }
     m_widget.clear();
     return widget;
@@ -206,7 +200,7 @@ CWnd* CWnd::FromHandle(const QWidget* widget) {
     if (widget == nullptr) {
         return nullptr;
     }
-    const QVariant value = widget->property(kObjectProperty);
+    const QVariant value = widget->property(kWindowObjectProperty);
     return value.isValid() ? reinterpret_cast<CWnd*>(value.value<quintptr>()) : nullptr;
 }
 
@@ -304,7 +298,7 @@ void CWnd::SetWidgetText(QWidget* widget, const std::string& bytes) {
             shown = StripMnemonic(text);
         }
         label->setText(shown);
-        if (widget->property(kAutoNameProperty).toBool()) {
+        if (widget->property(kAutoAccessibleNameProperty).toBool()) {
             widget->setAccessibleName(noPrefix ? text : StripMnemonic(text));
         }
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
@@ -326,9 +320,9 @@ void CWnd::SetWidgetText(QWidget* widget, const std::string& bytes) {
     } else {
         return;
     }
-    widget->setProperty(kBytesProperty,
+    widget->setProperty(kTextBytesProperty,
                         QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    widget->setProperty(kShownProperty, ShownText(widget));
+    widget->setProperty(kShownTextProperty, ShownText(widget));
 }
 
 std::string CWnd::GetWidgetText(const QWidget* widget) {
@@ -345,9 +339,9 @@ std::string CWnd::GetWidgetText(const QWidget* widget) {
         }
     }
     const QString shown = ShownText(widget);
-    const QVariant remembered = widget->property(kShownProperty);
+    const QVariant remembered = widget->property(kShownTextProperty);
     if (remembered.isValid() && remembered.toString() == shown) {
-        const QByteArray bytes = widget->property(kBytesProperty).toByteArray();
+        const QByteArray bytes = widget->property(kTextBytesProperty).toByteArray();
         return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
     }
     if (qobject_cast<const QPlainTextEdit*>(widget) != nullptr) {

@@ -219,7 +219,7 @@ bool CGrimloreDlg::OnInitDialog() {
         m_standingLabelRow.push_back(&m_standingLabels[kStandingRows - 1 - j]);
     }
     for (int j = 0; j < kStandingRows; ++j) {
-        NameStandingsRow(j, "Standing " + std::to_string(j + 1));
+        NameStandingsRow(j, nullptr);
     }
 
     FillTypeList();
@@ -599,8 +599,8 @@ void CGrimloreDlg::OnSelchangeName() {
             if (j < static_cast<int>(m_standingIconRow.size())) {
                 m_standingIconRow[j]->SetIcon(StandingIcon(icon));
             }
-            NameStandingsRow(j, known ? CCreatureSheet::DamageTypeAt(static_cast<int>(entry)).name
-                                      : "Standing " + std::to_string(j + 1));
+            NameStandingsRow(
+                j, known ? &CCreatureSheet::DamageTypeAt(static_cast<int>(entry)) : nullptr);
         }
     }
     UpdateData(FALSE);
@@ -627,8 +627,9 @@ const QIcon& CGrimloreDlg::StandingIcon(int iconId) const {
     }
 }
 
-void CGrimloreDlg::NameStandingsRow(int row, const std::string& name) {
-    const QString shown = CTextCodec::ToDisplay(name);
+void CGrimloreDlg::NameStandingsRow(int row, const CCreatureSheet::DamageType* type) {
+    const QString shown = type != nullptr ? QString::fromLatin1(type->name)
+                                          : QStringLiteral("Standing %1").arg(row + 1);
     if (QWidget* rating = GetDlgItem(kFirstRatingBox + row)) {
         rating->setAccessibleName(shown + QStringLiteral(" rating"));
     }

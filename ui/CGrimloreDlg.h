@@ -141,7 +141,8 @@ class CGrimloreDlg : public CDialog {
     // other number.
     const QIcon& StandingIcon(int iconId) const;
     // Names standings row `row` (its rating box, figure box and icon) for screen readers.
-    void NameStandingsRow(int row, const std::string& name);
+    // A row showing no damage type (`type` null) is "Standing <row number>".
+    void NameStandingsRow(int row, const CCreatureSheet::DamageType* type);
     // Asks which file to restore and restores it from the copy of `kind`.
     void RestoreChosenFile(unsigned captionId, unsigned promptId, RestoreKind kind);
     void PlaceToolBar();
