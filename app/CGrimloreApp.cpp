@@ -6,15 +6,10 @@
 #include "app/CFontConfigLoader.h"
 #include "app/CStringTable.h"
 #include "app/CSwitchCommandLineInfo.h"
-#include "platform/CCurlLibrary.h"
 #include "platform/CMessageBoxService.h"
-#include "platform/CSocketsLayer.h"
+#include "platform/CNetworking.h"
 #include "resources/Resource.h"
 #include "ui/CGrimloreDlg.h"
-
-// The HTTP library is started by the first download that needs it and ended with networking.
-bool (*CGrimloreApp::s_pfnInitNetworking)() = &CSocketsLayer::Startup;
-void (*CGrimloreApp::s_pfnCleanupNetworking)() = &CCurlLibrary::Cleanup;
 
 void CGrimloreApp::BeginStartUp() {
     // The main window's dataset is made with the running executable as its module.
@@ -41,7 +36,7 @@ bool CGrimloreApp::InitInstance() {
     // Qt would read the font configuration again if it were not ready when the window needs it.
     CFontConfigLoader::WaitLoaded();
 
-    if (!s_pfnInitNetworking()) {
+    if (!CNetworking::Current().Startup()) {
         AfxMessageBox(LoadString(IDP_SOCKETS_INIT_FAILED), MB_OK);
         return false;
     }
@@ -54,6 +49,6 @@ bool CGrimloreApp::InitInstance() {
         dlg.DoModal();
         m_pMainWnd = nullptr;
     }
-    s_pfnCleanupNetworking();
+    CNetworking::Current().Cleanup();
     return false;
 }

@@ -3,7 +3,7 @@
 #include "app/CWinApp.h"
 
 // The program's one application object. Start-up collects the command-line switches, starts
-// networking and runs the main window modally; the program ends with it.
+// networking (CNetworking) and runs the main window modally; the program ends with it.
 class CGrimloreApp : public CWinApp {
   public:
     CGrimloreApp();
@@ -16,10 +16,4 @@ class CGrimloreApp : public CWinApp {
     // reading the dataset on worker threads, which the main window's dataset then takes over,
     // and the font configuration on another.
     static void BeginStartUp();
-
-    // Start and end of networking. The real start checks the sockets layer (CSocketsLayer) and
-    // fails when the system makes no Internet socket; the real end ends libcurl if a download
-    // started it. Tests replace them.
-    static bool (*s_pfnInitNetworking)();
-    static void (*s_pfnCleanupNetworking)();
 };

@@ -11,11 +11,6 @@
 // replacement that records what it is given.
 class CShellOpener : public CReplaceableService<CShellOpener> {
   public:
-    CShellOpener() = default;
-    virtual ~CShellOpener() = default;
-    CShellOpener(const CShellOpener&) = delete;
-    CShellOpener& operator=(const CShellOpener&) = delete;
-
     // Opens `target`, given as bytes of an encoded URL. Only a whole URL that names no local
     // file is opened: a command word, a path or a "file:" URL opens nothing, so no text is ever
     // run as a program. False when nothing was opened.

@@ -6,7 +6,7 @@
 #include "app/CDeferredIconStyle.h"
 #include "app/CDisplayCheck.h"
 #include "app/CIconLoader.h"
-#include "app/CQtMessageBoxHandler.h"
+#include "app/CQtMessageBox.h"
 #include "app/CTextCodec.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -44,14 +44,15 @@ int CWinApp::Run(int argc, char** argv) {
     QApplication application(m_argc, m_argv);
     displayCheck.End();
     QApplication::setStyle(new CDeferredIconStyle);
-    m_messageBox = std::make_unique<CQtMessageBoxHandler>();
-    IMessageBoxHandler* previous = CMessageBoxService::SetHandler(m_messageBox.get());
-    if (InitInstance()) {
-        QApplication::exec();
+    int result = 0;
+    {
+        CQtMessageBox messageBox;
+        const CMessageBoxService::CScopedReplacement shown(messageBox);
+        if (InitInstance()) {
+            QApplication::exec();
+        }
+        result = ExitInstance();
     }
-    const int result = ExitInstance();
-    CMessageBoxService::SetHandler(previous);
-    m_messageBox.reset();
     m_pMainWnd = nullptr;
     return result;
 }
@@ -64,7 +65,7 @@ std::string CWinApp::GetAppName() const {
     if (!m_appName.empty()) {
         return m_appName;
     }
-    return CTextCodec::FromDisplay(CQtMessageBoxHandler::ProgramTitle());
+    return CTextCodec::FromDisplay(CQtMessageBox::ProgramTitle());
 }
 
 QIcon CWinApp::LoadIcon(unsigned id) const {

@@ -1,19 +1,18 @@
 #pragma once
 
 #include <QIcon>
-#include <memory>
 #include <string>
 
 #include "app/CCmdTarget.h"
 
 class CCommandLineInfo;
 class CDialog;
-class CQtMessageBoxHandler;
 
 // The application object; exactly one exists. Run() creates the QApplication (ending the
-// program with a one-line message when it finds no display, CDisplayCheck), installs the real
-// message box, calls InitInstance and, only if that returns true, runs the event loop;
-// it gives ExitInstance()'s result (0 by default).
+// program with a one-line message when it finds no display, CDisplayCheck), puts the real
+// message box (CQtMessageBox) in place of the message-box service until ExitInstance has
+// run, calls InitInstance and, only if that returns true, runs the event loop; it gives
+// ExitInstance()'s result (0 by default).
 class CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)
 
@@ -38,7 +37,6 @@ class CWinApp : public CCmdTarget {
     std::string m_appName;
     int m_argc = 0;
     char** m_argv = nullptr;
-    std::unique_ptr<CQtMessageBoxHandler> m_messageBox;
 };
 
 // The application object, or null before it is constructed.

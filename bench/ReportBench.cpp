@@ -7,7 +7,7 @@
 #include "report/Pagination.h"
 #include "report/ReportLayout.h"
 #include "tests/report/FakePage.h"
-#include "tests/sheet/SheetTestRecords.h"
+#include "tests/support/SheetTestRecords.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "sheet/CCreatureSheet.h"
-#include "tests/sheet/SheetTestRecords.h"
+#include "tests/support/SheetTestRecords.h"
 
 namespace {
 

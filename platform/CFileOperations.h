@@ -14,11 +14,6 @@
 // Paths are byte strings and may hold any bytes but NUL.
 class CFileOperations : public CReplaceableService<CFileOperations> {
   public:
-    CFileOperations() = default;
-    virtual ~CFileOperations() = default;
-    CFileOperations(const CFileOperations&) = delete;
-    CFileOperations& operator=(const CFileOperations&) = delete;
-
     // Deletes a file (not a folder).
     virtual bool Remove(const std::string& path);
     // Gives `from` the name `to`; fails when something named `to` already exists.

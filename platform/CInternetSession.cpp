@@ -1,15 +1,12 @@
 #include "platform/CInternetSession.h"
 
-#include <atomic>
 #include <utility>
 
 #include "platform/CCurlLibrary.h"
 #include "platform/CHttpFile.h"
+#include "platform/CStallTimeout.h"
 
 namespace {
-
-constexpr long kDefaultStallSeconds = 60;
-std::atomic<long> g_stallSeconds{kDefaultStallSeconds};
 
 // The scheme of `url`, lower-cased: the letters before "://", empty when there are none.
 std::string Scheme(const std::string& url) {
@@ -42,13 +39,5 @@ std::unique_ptr<CHttpFile> CInternetSession::OpenURL(const std::string& url) {
     if (!CCurlLibrary::Startup()) {
         return nullptr;
     }
-    return CHttpFile::Request(url, m_userAgent, m_stop, StallTimeout());
-}
-
-void CInternetSession::SetStallTimeout(long seconds) {
-    g_stallSeconds.store(seconds > 0 ? seconds : kDefaultStallSeconds);
-}
-
-long CInternetSession::StallTimeout() {
-    return g_stallSeconds.load();
+    return CHttpFile::Request(url, m_userAgent, m_stop, CStallTimeout::Current().Seconds());
 }

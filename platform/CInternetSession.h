@@ -9,7 +9,8 @@ class CStopRequest;
 // An HTTP client session: the user agent it sends and the stop request its transfers obey.
 // Proxies are those of the standard environment variables (http_proxy, https_proxy,
 // no_proxy); redirects are followed. Only http and https URLs are fetched, also after a
-// redirect. The first request starts CCurlLibrary.
+// redirect. A connection on which nothing arrives for the stall timeout (CStallTimeout) fails.
+// The first request starts CCurlLibrary.
 class CInternetSession {
   public:
     CInternetSession(std::string userAgent, CStopRequest* stop);
@@ -23,10 +24,6 @@ class CInternetSession {
     // before the body, the stop request is set, or libcurl cannot be loaded.
     std::unique_ptr<CHttpFile> OpenURL(const std::string& url);
     void Close() {}
-
-    // A connection on which nothing arrives for this long fails (seconds; tests shorten it).
-    static void SetStallTimeout(long seconds);
-    static long StallTimeout();
 
   private:
     std::string m_userAgent;

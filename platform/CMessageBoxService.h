@@ -2,9 +2,8 @@
 
 #include <string>
 
-// Message boxes, as the program's code sees them. The user interface installs a handler that
-// shows a real modal box (caption: the executable's base name); tests install a scripted one.
-// Without a handler, the text goes to standard error and the answer is No (or OK).
+#include "platform/CReplaceableService.h"
+
 constexpr unsigned MB_OK = 0x0;
 constexpr unsigned MB_YESNO = 0x4;
 constexpr int IDOK = 1;
@@ -12,21 +11,20 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-class IMessageBoxHandler {
+// Message boxes, as the program's code sees them: a text and its buttons in, the button
+// pressed out.
+//
+// The program shows them through Current() (AfxMessageBox). The real service, all that a
+// program without a user interface has, writes the text to standard error and answers No (or
+// OK). The running program replaces it with a real modal box (caption: the executable's base
+// name) and tests with scripted ones.
+class CMessageBoxService : public CReplaceableService<CMessageBoxService> {
   public:
-    virtual ~IMessageBoxHandler() = default;
     // Shows `text` with the buttons of `type` (MB_OK or MB_YESNO); gives the button pressed.
-    virtual int Show(const std::string& text, unsigned type) = 0;
-};
-
-class CMessageBoxService {
-  public:
-    // Installs `handler` (null restores the default); gives the one it replaces.
-    static IMessageBoxHandler* SetHandler(IMessageBoxHandler* handler);
-    static int Show(const std::string& text, unsigned type);
+    virtual int Show(const std::string& text, unsigned type);
 };
 
 // The framework's message box.
 inline int AfxMessageBox(const std::string& text, unsigned type = MB_OK) {
-    return CMessageBoxService::Show(text, type);
+    return CMessageBoxService::Current().Show(text, type);
 }

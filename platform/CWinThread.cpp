@@ -1,8 +1,6 @@
 #include "platform/CWinThread.h"
 
-#include <system_error>
-
-bool (*CWinThread::s_pfnStart)(std::thread& thread, CWinThread* owner) = &CWinThread::Start;
+#include "platform/CThreadStarter.h"
 
 CWinThread::CWinThread(ThreadProc proc, void* param) : m_proc(proc), m_param(param) {}
 
@@ -12,20 +10,11 @@ CWinThread::~CWinThread() {
     }
 }
 
-bool CWinThread::Start(std::thread& thread, CWinThread* owner) {
-    try {
-        thread = std::thread(&CWinThread::Run, owner);
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
-}
-
 bool CWinThread::ResumeThread() {
     if (m_thread.joinable() || HasEnded()) {
         return false;
     }
-    if (!s_pfnStart(m_thread, this)) {
+    if (!CThreadStarter::Current().Start(m_thread, [this] { Run(); })) {
         m_ended.store(true, std::memory_order_release);
         return false;
     }

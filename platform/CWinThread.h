@@ -3,8 +3,9 @@
 #include <atomic>
 #include <thread>
 
-// A worker thread, created suspended and let run later. The object never deletes itself: its
-// owner polls HasEnded() without waiting and deletes it once the thread has ended.
+// A worker thread, created suspended and let run later (its system thread is started by
+// CThreadStarter). The object never deletes itself: its owner polls HasEnded() without waiting
+// and deletes it once the thread has ended.
 class CWinThread {
   public:
     using ThreadProc = unsigned (*)(void* param);
@@ -21,11 +22,7 @@ class CWinThread {
     // True once the thread's function has returned.
     bool HasEnded() const { return m_ended.load(std::memory_order_acquire); }
 
-    // How threads are started; tests replace it to make the start fail.
-    static bool (*s_pfnStart)(std::thread& thread, CWinThread* owner);
-
   private:
-    static bool Start(std::thread& thread, CWinThread* owner);
     void Run();
 
     ThreadProc m_proc;

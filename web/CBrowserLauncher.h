@@ -19,11 +19,6 @@ class CBrowserLauncher : public CReplaceableService<CBrowserLauncher> {
     // The browsers tried, in order, when GRIMLORE_BROWSER does not name one.
     static const std::vector<std::string>& KnownBrowsers();
 
-    CBrowserLauncher() = default;
-    virtual ~CBrowserLauncher() = default;
-    CBrowserLauncher(const CBrowserLauncher&) = delete;
-    CBrowserLauncher& operator=(const CBrowserLauncher&) = delete;
-
     // The browser's program: $GRIMLORE_BROWSER when it is set and not empty (a path, or a
     // name looked up on PATH), else the first of KnownBrowsers() found on PATH. Nothing when
     // that program does not exist or cannot be run.

@@ -13,8 +13,8 @@
 #include "about/CAboutDlg.h"
 #include "app/CTextCodec.h"
 #include "platform/CMessageBoxService.h"
-#include "tests/app/CRecordingShellOpener.h"
-#include "tests/app/RunModal.h"
+#include "tests/support/CRecordingShellOpener.h"
+#include "tests/support/RunModal.h"
 
 namespace {
 

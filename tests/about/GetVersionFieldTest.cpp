@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/VersionResource.h"
-#include "tests/about/VersionedFile.h"
-#include "tests/platform/CTemporaryFolder.h"
-#include "tests/platform/ElfImageBuilder.h"
+#include "tests/support/CTemporaryFolder.h"
+#include "tests/support/ElfImageBuilder.h"
+#include "tests/support/VersionedFile.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/CVersionResourceWriter.h"
-#include "tests/about/VersionedFile.h"
-#include "tests/platform/CTemporaryFolder.h"
+#include "tests/support/CTemporaryFolder.h"
+#include "tests/support/VersionedFile.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include <dlfcn.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <string>
@@ -9,36 +8,29 @@
 
 #include "app/CGrimloreApp.h"
 #include "platform/CMessageBoxService.h"
+#include "platform/CNetworking.h"
+#include "tests/support/CRegistryTestFolder.h"
+#include "tests/support/CScriptedMessageBox.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {
 
-int g_initCalls = 0;
-int g_cleanupCalls = 0;
-bool NetworkingFails() {
-    ++g_initCalls;
-    return false;
-}
-bool NetworkingStarts() {
-    ++g_initCalls;
-    return true;
-}
-void NetworkingEnds() {
-    ++g_cleanupCalls;
-}
-
-struct ShownBox {
-    std::string text;
-    unsigned type;
-};
-
-class RecordingMessageBox : public IMessageBoxHandler {
+// While it lives, networking starts or fails as told, and counts its starts and ends.
+class CCountingNetworking : public CNetworking {
   public:
-    std::vector<ShownBox> shown;
-    int Show(const std::string& text, unsigned type) override {
-        shown.push_back({text, type});
-        return IDOK;
+    explicit CCountingNetworking(bool starts) : m_starts(starts) {}
+    bool Startup() override {
+        ++m_startups;
+        return m_starts;
     }
+    void Cleanup() override { ++m_cleanups; }
+
+    int m_startups = 0;
+    int m_cleanups = 0;
+
+  private:
+    bool m_starts;
+    CScopedReplacement m_installed{*this};
 };
 
 // Whether libcurl is loaded in this process (without loading it).
@@ -56,11 +48,8 @@ class CGrimloreAppWidgetTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir m_registry;
-    RecordingMessageBox m_boxes;
-    IMessageBoxHandler* m_previousBoxes = nullptr;
-    bool (*m_realInit)() = nullptr;
-    void (*m_realCleanup)() = nullptr;
+    CRegistryTestFolder m_registry;
+    CScriptedMessageBox m_boxes;
     // Set when a modal window was open while start-up ran: the window found, and whether it
     // was the application's main window at that moment.
     QWidget* m_modalSeen = nullptr;
@@ -90,73 +79,54 @@ class CGrimloreAppWidgetTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(m_registry.isValid());
-        qputenv("GRIMLORE_REGISTRY_DIR", m_registry.path().toLocal8Bit());
-        m_previousBoxes = CMessageBoxService::SetHandler(&m_boxes);
-        m_realInit = CGrimloreApp::s_pfnInitNetworking;
-        m_realCleanup = CGrimloreApp::s_pfnCleanupNetworking;
-    }
-
-    void cleanupTestCase() {
-        CMessageBoxService::SetHandler(m_previousBoxes);
-        CGrimloreApp::s_pfnInitNetworking = m_realInit;
-        CGrimloreApp::s_pfnCleanupNetworking = m_realCleanup;
-    }
-
     void init() {
-        m_boxes.shown.clear();
+        m_boxes.Clear();
         m_modalSeen = nullptr;
         m_modalWasMainWnd = false;
         m_modalTitle.clear();
-        g_initCalls = 0;
-        g_cleanupCalls = 0;
-        CGrimloreApp::s_pfnCleanupNetworking = &NetworkingEnds;
     }
 
     // Without networking the program says so with an OK box and ends before any window.
     void networkingFailureEndsWithTheMessageAndNoWindow() {
-        CGrimloreApp::s_pfnInitNetworking = &NetworkingFails;
+        CCountingNetworking networking(false);
         CGrimloreApp app;
         WatchForModalWindow(app);
         QVERIFY(!app.InitInstance());
-        QCOMPARE(m_boxes.shown.size(), size_t(1));
-        QCOMPARE(m_boxes.shown[0].text, std::string("Windows sockets initialization failed."));
-        QCOMPARE(m_boxes.shown[0].type, MB_OK);
+        QCOMPARE(m_boxes.m_shown.size(), size_t(1));
+        QCOMPARE(m_boxes.m_shown[0].first, std::string("Windows sockets initialization failed."));
+        QCOMPARE(m_boxes.m_shown[0].second, MB_OK);
         QTest::qWait(50);
         QVERIFY(m_modalSeen == nullptr);
         QVERIFY(app.m_pMainWnd == nullptr);
-        QCOMPARE(g_initCalls, 1);
-        QCOMPARE(g_cleanupCalls, 0);
+        QCOMPARE(networking.m_startups, 1);
+        QCOMPARE(networking.m_cleanups, 0);
     }
 
     // A normal start runs the main window modally as the application's main window; when it
     // closes, start-up ends (false: no event loop follows) and networking is ended once.
     void normalStartRunsTheMainWindowModally() {
-        CGrimloreApp::s_pfnInitNetworking = &NetworkingStarts;
+        CCountingNetworking networking(true);
         CGrimloreApp app;
         WatchForModalWindow(app);
         QVERIFY(!app.InitInstance());
         QVERIFY(m_modalSeen != nullptr);
         QVERIFY(m_modalWasMainWnd);
         QCOMPARE(m_modalTitle, QString("Ambervale Monster Guide"));
-        QVERIFY(m_boxes.shown.empty());
+        QVERIFY(m_boxes.m_shown.empty());
         QVERIFY(app.m_pMainWnd == nullptr);
-        QCOMPARE(g_initCalls, 1);
-        QCOMPARE(g_cleanupCalls, 1);
+        QCOMPARE(networking.m_startups, 1);
+        QCOMPARE(networking.m_cleanups, 1);
     }
 
     // With the real networking start the sockets layer is found, the main window runs
     // modally and networking ends with it. The HTTP library waits for the first download: it
     // is not loaded while the window is up.
     void realNetworkingStartsBeforeTheMainWindow() {
-        CGrimloreApp::s_pfnInitNetworking = m_realInit;
-        CGrimloreApp::s_pfnCleanupNetworking = m_realCleanup;
         CGrimloreApp app;
         WatchForModalWindow(app);
         QVERIFY(!app.InitInstance());
         QVERIFY(m_modalWasMainWnd);
-        QVERIFY(m_boxes.shown.empty());
+        QVERIFY(m_boxes.m_shown.empty());
         QVERIFY(!m_curlLoadedWhileModal);
     }
 };

@@ -1,6 +1,5 @@
 // The desktop's URL opener with the creature page's address, whose id goes in unchanged: what
 // the desktop's browser is handed.
-#include <QDesktopServices>
 #include <QTest>
 #include <QUrl>
 #include <string>
@@ -8,30 +7,18 @@
 #include "BuildConfig.h"
 #include "app/CShellOpener.h"
 #include "app/CTextCodec.h"
+#include "tests/support/CDesktopUrlRecorder.h"
 #include "web/CreaturePageUrl.h"
-
-// Stands in for the desktop's handlers: keeps the URLs it is handed.
-class CUrlRecorder : public QObject {
-    Q_OBJECT
-
-  public:
-    QList<QUrl> m_opened;
-
-  public slots:
-    void open(const QUrl& url) { m_opened.append(url); }
-};
 
 class CShellOpenerWidgetTest : public QObject {
     Q_OBJECT
 
   private:
-    CUrlRecorder m_recorder;
+    CDesktopUrlRecorder m_recorder{{"http"}};
     const QString m_page = QStringLiteral("http://" GRIMLORE_PARTNER_HOST
                                           "/compendium/creature/index.php?action=display&id=");
 
   private slots:
-    void initTestCase() { QDesktopServices::setUrlHandler("http", &m_recorder, "open"); }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("http"); }
     void init() { m_recorder.m_opened.clear(); }
 
     void creaturePagesOpenWithTheirIdInTheQuery_data() {

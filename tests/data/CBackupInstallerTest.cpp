@@ -12,12 +12,14 @@
 #include "data/CDataset.h"
 #include "platform/CFileOperations.h"
 #include "platform/CMessageBoxService.h"
-#include "tests/platform/CTemporaryFolder.h"
+#include "tests/support/CRegistryTestFolder.h"
+#include "tests/support/CScriptedMessageBox.h"
+#include "tests/support/CTemporaryFolder.h"
 
 namespace {
 
 using Names = std::set<std::string>;
-using Box = std::pair<std::string, unsigned>;
+using Box = CScriptedMessageBox::Box;
 using Shown = std::vector<Box>;
 
 // The real file operations, except that chosen ones fail with a chosen error number, as a
@@ -63,26 +65,6 @@ class CFaultyFileOperations : public CFileOperations {
 };
 using Step = CFaultyFileOperations::Step;
 
-// Answers Yes/No boxes from a script (No once it runs out) and keeps every text shown.
-class CScriptedMessageBox : public IMessageBoxHandler {
-  public:
-    int Show(const std::string& text, unsigned type) override {
-        m_shown.push_back({text, type});
-        if (type != MB_YESNO) {
-            return IDOK;
-        }
-        if (m_answers.empty()) {
-            return IDNO;
-        }
-        const int answer = m_answers.front();
-        m_answers.erase(m_answers.begin());
-        return answer;
-    }
-
-    std::vector<int> m_answers;
-    std::vector<std::pair<std::string, unsigned>> m_shown;  // text and buttons
-};
-
 std::string BackupWarning(const std::string& file, const std::string& download) {
     const std::string last = file + ".last";
     return "Unable to rename the file \"" + file + "\" to \"" + last +
@@ -116,15 +98,7 @@ std::string CopyFailure(const std::string& source, const std::string& file,
 // and the file operations replaced for the length of a test.
 class CBackupInstallerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_root.MakeFolder(kFolderName);
-        m_previousBox = CMessageBoxService::SetHandler(&m_box);
-        m_previousFiles = CFileOperations::SetCurrent(&m_files);
-    }
-    void TearDown() override {
-        CFileOperations::SetCurrent(m_previousFiles);
-        CMessageBoxService::SetHandler(m_previousBox);
-    }
+    void SetUp() override { m_root.MakeFolder(kFolderName); }
 
     std::string Path(const std::string& name) const { return m_root / (kFolderName + "/" + name); }
     std::optional<std::string> Read(const std::string& name) const {
@@ -151,8 +125,7 @@ class CBackupInstallerTest : public ::testing::Test {
     CTemporaryFolder m_root;
     CScriptedMessageBox m_box;
     CFaultyFileOperations m_files;
-    IMessageBoxHandler* m_previousBox = nullptr;
-    CFileOperations* m_previousFiles = nullptr;
+    const CFileOperations::CScopedReplacement m_filesInstalled{m_files};
 };
 
 TEST_F(CBackupInstallerTest, FirstInstallKeepsTheOldFileAsLast) {
@@ -188,11 +161,12 @@ TEST_F(CBackupInstallerTest, FailedBackupAsksAndLeavesTheOldBackupWhateverTheAns
         Write("download.dat", "new");
         CFaultyFileOperations files;
         files.FailOn(Step::Replace, Path("monsters.csv"), EACCES);
-        CFileOperations::SetCurrent(&files);
         m_box.m_answers = {answer};
         m_box.m_shown.clear();
-        EXPECT_EQ(Install(), answer == IDYES);
-        CFileOperations::SetCurrent(&m_files);
+        {
+            const CFileOperations::CScopedReplacement installed(files);
+            EXPECT_EQ(Install(), answer == IDYES);
+        }
         EXPECT_EQ(m_box.m_shown, Shown{Warning()});
         EXPECT_EQ(Read("monsters.csv"), answer == IDYES ? "new" : "old");
         EXPECT_EQ(Read("monsters.csv.last"), "older");
@@ -355,11 +329,6 @@ class CDatasetInstallTest : public CBackupInstallerTest {
   protected:
     void SetUp() override {
         CBackupInstallerTest::SetUp();
-        m_root.MakeFolder("registry");
-        const char* previous = ::getenv("GRIMLORE_REGISTRY_DIR");
-        m_previousRegistry =
-            previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
-        ::setenv("GRIMLORE_REGISTRY_DIR", (m_root / "registry").c_str(), 1);
         ResetFolder();
         m_dataset = std::make_unique<CDataset>(Path("grimlore").c_str());
         // Pinned to the test's folder whatever the folder setting gives.
@@ -369,15 +338,7 @@ class CDatasetInstallTest : public CBackupInstallerTest {
         m_dataset->m_downloadPath = Path("download.dat");
         m_dataset->Load();
     }
-    void TearDown() override {
-        m_dataset.reset();
-        if (m_previousRegistry.has_value()) {
-            ::setenv("GRIMLORE_REGISTRY_DIR", m_previousRegistry->c_str(), 1);
-        } else {
-            ::unsetenv("GRIMLORE_REGISTRY_DIR");
-        }
-        CBackupInstallerTest::TearDown();
-    }
+    void TearDown() override { m_dataset.reset(); }
     // Back to the two data files the dataset was loaded from, and nothing else.
     void ResetFolder() const {
         for (const std::string& name : Files()) {
@@ -393,9 +354,9 @@ class CDatasetInstallTest : public CBackupInstallerTest {
     }
     void InstallDownload() { m_dataset->InstallDownload(CountCall, &m_calls); }
 
+    CRegistryTestFolder m_registry;
     std::unique_ptr<CDataset> m_dataset;
     int m_calls = 0;
-    std::optional<std::string> m_previousRegistry;
 };
 
 TEST_F(CDatasetInstallTest, InstallKeepsTheOldFileAsLastReloadsAndCallsBackOnce) {
@@ -463,12 +424,13 @@ TEST_F(CDatasetInstallTest, NoReloadOrCallbackWhenTheInstallStops) {
         for (const auto& [step, name] : c.faults) {
             files.FailOn(step, Path(name), EACCES);
         }
-        CFileOperations::SetCurrent(&files);
         m_box.m_answers = {c.answer};
         m_box.m_shown.clear();
         Download(c.target, std::string(kMonstersNew) + "8,Newt,2\n");
-        InstallDownload();
-        CFileOperations::SetCurrent(&m_files);
+        {
+            const CFileOperations::CScopedReplacement installed(files);
+            InstallDownload();
+        }
         EXPECT_EQ(m_calls, 0);
         EXPECT_FALSE(m_dataset->m_downloadReady);
         EXPECT_EQ(m_dataset->m_monsterRecords.Size(), 1u);

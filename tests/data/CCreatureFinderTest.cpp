@@ -6,7 +6,8 @@
 
 #include "data/CCreatureFinder.h"
 #include "data/CDataset.h"
-#include "tests/platform/CTemporaryFolder.h"
+#include "tests/support/CRegistryTestFolder.h"
+#include "tests/support/CTemporaryFolder.h"
 
 namespace {
 
@@ -33,9 +34,6 @@ std::vector<std::string> Shown(const CCreatureFinder::Matches& matches) {
 
 class CCreatureFinderTest : public ::testing::Test {
   protected:
-    void SetUp() override { ::setenv("GRIMLORE_REGISTRY_DIR", m_registry.Path().c_str(), 1); }
-    void TearDown() override { ::unsetenv("GRIMLORE_REGISTRY_DIR"); }
-
     // Loads a dataset whose fauna.csv is `fauna` and rebuilds the finder over it.
     void Load(const std::string& fauna) {
         m_data.Write("fauna.csv", fauna);
@@ -45,7 +43,7 @@ class CCreatureFinderTest : public ::testing::Test {
         m_finder.Rebuild(m_dataset, &PlainForms);
     }
 
-    CTemporaryFolder m_registry;
+    CRegistryTestFolder m_registry;  // for the dataset's settings, from its making to its end
     CTemporaryFolder m_data;
     CDataset m_dataset{(m_data / "grimlore").c_str()};
     CCreatureFinder m_finder;

@@ -18,51 +18,25 @@
 #include "data/CDataset.h"
 #include "platform/CFileOperations.h"
 #include "platform/CRegistryStore.h"
-#include "tests/platform/CRegistryTestFolder.h"
+#include "tests/support/CRegistryTestFolder.h"
+#include "tests/support/CScopedEnvironmentVariable.h"
 
 namespace {
-
-// Sets an environment variable (or removes it, for nothing) while the object lives.
-class CScopedEnvironment {
-  public:
-    CScopedEnvironment(const char* name, const std::optional<std::string>& value) : m_name(name) {
-        if (const char* old = ::getenv(name)) {
-            m_old = old;
-        }
-        Set(value);
-    }
-    ~CScopedEnvironment() { Set(m_old); }
-    CScopedEnvironment(const CScopedEnvironment&) = delete;
-    CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
-
-  private:
-    void Set(const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(m_name, value->c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // The real file operations, except that chosen folders may not be written in (as an installed
 // copy's folder is for its users, though not for the superuser running the tests) and a copy
 // from a chosen file fails.
 class CInstalledCopyFileOperations : public CFileOperations {
   public:
-    CInstalledCopyFileOperations() { m_replaced = SetCurrent(this); }
+    CInstalledCopyFileOperations() = default;
     // With `readOnly` (unless empty) a folder the user may not write in, and the copy from
     // `failingCopy` (unless empty) failing.
-    CInstalledCopyFileOperations(const std::string& readOnly, const std::string& failingCopy)
-        : CInstalledCopyFileOperations() {
+    CInstalledCopyFileOperations(const std::string& readOnly, const std::string& failingCopy) {
         if (!readOnly.empty()) {
             ReadOnly(readOnly);
         }
         FailCopyOf(failingCopy);
     }
-    ~CInstalledCopyFileOperations() override { SetCurrent(m_replaced); }
 
     void ReadOnly(const std::string& folder) { m_readOnly.insert(folder); }
     void FailCopyOf(const std::string& path) { m_failingCopy = path; }
@@ -87,10 +61,10 @@ class CInstalledCopyFileOperations : public CFileOperations {
     const std::vector<std::string>& Copied() const { return m_copied; }
 
   private:
-    CFileOperations* m_replaced = nullptr;
     std::vector<std::string> m_copied;
     std::set<std::string> m_readOnly;
     std::string m_failingCopy;
+    CScopedReplacement m_installed{*this};
 };
 
 const std::set<std::string> kDelivered = {"fauna.csv", "monsters.csv", "fauna.csv.original",
@@ -117,17 +91,12 @@ class CDataFolderSettingFirstRunTest : public ::testing::Test {
     std::string Module() const { return m_program / "grimlore"; }
     std::string UserFolder() const { return m_home / "data/grimlore/"; }
     // As an earlier run stored it.
-    void StoreDataFolder(const std::string& folder) const {
-        m_registry.WriteSystem(
-            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
-            "\"DataFilePath\"=\"" +
-            folder + "\"\n");
-    }
+    void StoreDataFolder(const std::string& folder) const { m_registry.StoreDataFolder(folder); }
 
     CRegistryTestFolder m_registry;
     CTemporaryFolder m_program;
     CTemporaryFolder m_home;
-    CScopedEnvironment m_dataHome{"XDG_DATA_HOME", m_home / "data"};
+    CScopedEnvironmentVariable m_dataHome{"XDG_DATA_HOME", m_home / "data"};
     CInstalledCopyFileOperations m_files;
 };
 
@@ -200,7 +169,7 @@ TEST_F(CDataFolderSettingFirstRunTest, ProgramFolderStaysWhenItIsWritableOrTheUs
         SCOPED_TRACE(c.name);
         CInstalledCopyFileOperations files(c.programReadOnly ? m_program.Path() : "",
                                            c.failingCopy);
-        CScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
+        CScopedEnvironmentVariable dataHome("XDG_DATA_HOME", c.dataHome);
         EXPECT_EQ(CDataFolderSetting::Load(Module().c_str()), m_program.Path());
     }
 }
@@ -331,13 +300,13 @@ TEST(CDataFolderSetting, UserFolderFollowsTheXdgDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
-        CScopedEnvironment home("HOME", c.home);
+        CScopedEnvironmentVariable dataHome("XDG_DATA_HOME", c.dataHome);
+        CScopedEnvironmentVariable home("HOME", c.home);
         EXPECT_EQ(CDataFolderSetting::UserFolder(), c.folder);
     }
     // Without HOME, the home folder of the user's entry in the password database.
-    CScopedEnvironment dataHome("XDG_DATA_HOME", std::nullopt);
-    CScopedEnvironment home("HOME", std::nullopt);
+    CScopedEnvironmentVariable dataHome("XDG_DATA_HOME", std::nullopt);
+    CScopedEnvironmentVariable home("HOME", std::nullopt);
     const std::optional<std::string> folder = CDataFolderSetting::UserFolder();
     if (folder) {
         EXPECT_EQ(folder->front(), '/');

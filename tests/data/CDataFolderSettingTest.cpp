@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "platform/CRegistryStore.h"
-#include "tests/platform/CMessageBoxRecorder.h"
-#include "tests/platform/CRegistryTestFolder.h"
+#include "tests/support/CRegistryTestFolder.h"
+#include "tests/support/CScopedEnvironmentVariable.h"
+#include "tests/support/CScriptedMessageBox.h"
 
 namespace {
 
@@ -84,15 +85,10 @@ TEST(CDataFolderSetting, DefaultFolder) {
     EXPECT_EQ(CDataFolderSetting::Load("sub/grimlore"), currentFolder + "sub/");
 
     // No module file name at all: the system's temporary folder.
-    const char* savedTemp = ::getenv("TMPDIR");
-    const std::string savedTempText = savedTemp != nullptr ? savedTemp : "";
-    ::setenv("TMPDIR", "/var/scratch", 1);
+    const CScopedEnvironmentVariable temp("TMPDIR", "/var/scratch");
     EXPECT_EQ(CDataFolderSetting::Load(""), "/var/scratch/");
-    ::unsetenv("TMPDIR");
+    temp.Set(std::nullopt);
     EXPECT_EQ(CDataFolderSetting::Load(""), "/tmp/");
-    if (savedTemp != nullptr) {
-        ::setenv("TMPDIR", savedTempText.c_str(), 1);
-    }
 }
 
 TEST(CDataFolderSetting, PerUserKeyIsDeletedAtLoad) {
@@ -131,19 +127,19 @@ TEST(CDataFolderSetting, RegistryThatCannotBeWrittenIsSilent) {
     registry.WriteUser(user);
     registry.MakeFolder("system.reg.lock");
     registry.MakeFolder("user.reg.lock");
-    CMessageBoxRecorder messages;
+    CScriptedMessageBox messages;
     EXPECT_EQ(CDataFolderSetting::Load("/opt/g/grimlore"), "/srv/kept/");
     CDataFolderSetting::Save("/opt/new/");
-    EXPECT_TRUE(messages.m_texts.empty());
+    EXPECT_TRUE(messages.m_shown.empty());
     EXPECT_EQ(registry.System(), system);
     EXPECT_EQ(registry.Read("user.reg"), user);  // the per-user key could not be deleted
 
     // A registry folder that cannot be made: the default folder, and nothing written.
     registry.Write("file", "");
-    ::setenv("GRIMLORE_REGISTRY_DIR", (registry / "file/registry").c_str(), 1);
+    const CScopedEnvironmentVariable unmade("GRIMLORE_REGISTRY_DIR", registry / "file/registry");
     EXPECT_EQ(CDataFolderSetting::Load("/opt/g/grimlore"), "/opt/g/");
     CDataFolderSetting::Save("/opt/g/");
-    EXPECT_TRUE(messages.m_texts.empty());
+    EXPECT_TRUE(messages.m_shown.empty());
     EXPECT_EQ(registry.Read("file"), "");
     EXPECT_EQ(registry.Names(), (std::set<std::string>{"file", "system.reg", "system.reg.lock",
                                                        "user.reg", "user.reg.lock"}));

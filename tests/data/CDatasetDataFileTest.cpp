@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/CDataset.h"
-#include "tests/platform/CTemporaryFolder.h"
+#include "tests/support/CTemporaryFolder.h"
 
 namespace {
 

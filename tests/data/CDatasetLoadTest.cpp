@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "data/CDataset.h"
-#include "tests/platform/CTemporaryFolder.h"
+#include "tests/support/CRegistryTestFolder.h"
+#include "tests/support/CTemporaryFolder.h"
 
 namespace {
 
@@ -25,11 +26,9 @@ std::vector<std::string> Names(const CDataset::RecordList* list) {
 class CDatasetLoad : public ::testing::Test {
   protected:
     void SetUp() override {
-        ::setenv("GRIMLORE_REGISTRY_DIR", m_registry.Path().c_str(), 1);
         m_temp = m_folder.Path();
         m_temp.pop_back();
     }
-    void TearDown() override { ::unsetenv("GRIMLORE_REGISTRY_DIR"); }
 
     // Loads `dataset` from the data files in `folder`.
     static void PointAt(CDataset& dataset, const std::string& folder) {
@@ -40,7 +39,7 @@ class CDatasetLoad : public ::testing::Test {
 
     void Write(const std::string& name, const std::string& text) { m_folder.Write(name, text); }
 
-    CTemporaryFolder m_registry;
+    CRegistryTestFolder m_registry;
     CTemporaryFolder m_folder;
     std::string m_temp;  // m_folder without its final "/"
 };

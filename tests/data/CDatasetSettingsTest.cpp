@@ -5,7 +5,7 @@
 #include "BuildConfig.h"
 #include "data/CDataset.h"
 #include "platform/CRegistryStore.h"
-#include "tests/platform/CRegistryTestFolder.h"
+#include "tests/support/CRegistryTestFolder.h"
 
 namespace {
 
@@ -44,10 +44,7 @@ TEST(CDatasetSettings, FirstRunWritesTheProgramFolderAndTheBuiltInSources) {
 TEST(CDatasetSettings, StoredFolderIsWhereTheDataAreRead) {
     CRegistryTestFolder registry;
     const std::string fixture = GRIMLORE_TEST_DATA_DIR "/dataset_basic";
-    registry.WriteSystem(
-        "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
-        "\"DataFilePath\"=\"" +
-        fixture + "\"\n");
+    registry.StoreDataFolder(fixture);
     {
         CDataset dataset("/nowhere/grimlore");
         EXPECT_EQ(dataset.m_dataFolder, fixture + "/");

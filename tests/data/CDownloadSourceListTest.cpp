@@ -10,8 +10,8 @@
 
 #include "BuildConfig.h"
 #include "platform/CRegistryStore.h"
-#include "tests/platform/CMessageBoxRecorder.h"
-#include "tests/platform/CRegistryTestFolder.h"
+#include "tests/support/CRegistryTestFolder.h"
+#include "tests/support/CScriptedMessageBox.h"
 
 namespace {
 
@@ -187,12 +187,12 @@ TEST(CDownloadSourceList, RegistryThatCannotBeWrittenIsSilent) {
         if (c.count == 1) {
             registry.WriteSystem(stored);
         }
-        CMessageBoxRecorder messages;
+        CScriptedMessageBox messages;
         SourceMap sources;
         ASSERT_EQ(CDownloadSourceList::Load(sources), c.count);
         sources["name0"] = "Renamed";
         CDownloadSourceList::Save(c.count + 1, sources);
-        EXPECT_TRUE(messages.m_texts.empty());
+        EXPECT_TRUE(messages.m_shown.empty());
         if (c.count == 1) {
             EXPECT_EQ(registry.System(), stored);
         }

@@ -2,7 +2,7 @@
 
 #include "data/CFaunaCsvReader.h"
 #include "tests/data/CsvReadTestSupport.h"
-#include "tests/platform/TrickleSource.h"
+#include "tests/support/TrickleSource.h"
 
 namespace {
 

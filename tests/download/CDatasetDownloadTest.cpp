@@ -18,14 +18,14 @@
 #include "download/CDownloadProgressText.h"
 #include "platform/CCurlLibrary.h"
 #include "platform/CHttpFile.h"
-#include "platform/CInternetSession.h"
 #include "platform/CMessageBoxService.h"
+#include "platform/CStallTimeout.h"
 #include "platform/CStopRequest.h"
 #include "tests/download/CRawHttpServer.h"
-#include "tests/download/CRecordedMessageBox.h"
 #include "tests/download/CTestHttpServer.h"
 #include "tests/download/GzipText.h"
-#include "tests/platform/CRegistryTestFolder.h"
+#include "tests/support/CRegistryTestFolder.h"
+#include "tests/support/CScriptedMessageBox.h"
 
 namespace {
 
@@ -60,6 +60,15 @@ std::string ChunkedBody(const std::string& bytes) {
     return body + "0\r\n\r\n";
 }
 
+// A connection that stalls fails after one second, while it lives.
+class COneSecondStall : public CStallTimeout {
+  public:
+    long Seconds() const override { return 1; }
+
+  private:
+    CScopedReplacement m_installed{*this};
+};
+
 void Record(void* context, uint32_t bytes, uint32_t total, bool announced) {
     static_cast<std::vector<Report>*>(context)->emplace_back(bytes, total, announced);
 }
@@ -71,7 +80,6 @@ class CDatasetDownloadTest : public ::testing::Test {
         ASSERT_TRUE(m_server.IsListening());
         // Loopback only, whatever proxy the machine may name.
         ::setenv("no_proxy", "127.0.0.1", 1);
-        m_previousBox = CMessageBoxService::SetHandler(&m_box);
         m_data.Write("fauna.csv", kFauna);
         m_data.Write("monsters.csv", kMonsters);
         m_data.Write("fauna.csv.last", kFaunaLast);
@@ -79,11 +87,7 @@ class CDatasetDownloadTest : public ::testing::Test {
         m_data.Write("fauna.csv.original", kFaunaOriginal);
         m_data.Write("monsters.csv.original", kMonstersOriginal);
     }
-    void TearDown() override {
-        m_dataset.reset();
-        CMessageBoxService::SetHandler(m_previousBox);
-        CInternetSession::SetStallTimeout(0);
-    }
+    void TearDown() override { m_dataset.reset(); }
 
     struct Source {
         std::optional<std::string> name;
@@ -92,13 +96,10 @@ class CDatasetDownloadTest : public ::testing::Test {
     };
     // Writes the sources to the registry and loads a dataset over the data folder.
     void Open(const std::vector<Source>& sources) {
-        std::string reg =
-            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
-            "\"DataFilePath\"=\"" +
-            m_data.Path() +
-            "\"\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore\\Download]\n"
-            "\"Count\"=dword:" +
-            Hex(sources.size()) + "\n";
+        std::string reg = CRegistryTestFolder::DataFolderEntry(m_data.Path()) +
+                          "\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore\\Download]\n"
+                          "\"Count\"=dword:" +
+                          Hex(sources.size()) + "\n";
         for (size_t i = 0; i < sources.size(); ++i) {
             const auto value = [&](const char* field, const std::optional<std::string>& text) {
                 if (text.has_value()) {
@@ -167,8 +168,7 @@ class CDatasetDownloadTest : public ::testing::Test {
     CRegistryTestFolder m_registry;
     CTemporaryFolder m_data;
     CTestHttpServer m_server;
-    CRecordedMessageBox m_box;  // No to every question
-    IMessageBoxHandler* m_previousBox = nullptr;
+    CScriptedMessageBox m_box;  // No to every question
     std::unique_ptr<CDataset> m_dataset;
     CStopRequest m_stop;
     std::vector<Report> m_reports;
@@ -238,7 +238,7 @@ TEST_F(CDatasetDownloadTest, ReportsComeBeforeEachReadAndAfterEachLine) {
 }
 
 TEST_F(CDatasetDownloadTest, FailedTransfersInstallNothing) {
-    CInternetSession::SetStallTimeout(1);
+    COneSecondStall stall;
     m_server.Serve("/missing", "<html>Not Found</html>\n", true, 404);
     m_server.Serve("/broken", "<html>Server Error</html>\n", true, 500);
     m_server.ServeShort("/short", "a\nbb\n", 9);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,10 +16,10 @@
 #include "app/CTextCodec.h"
 #include "platform/CCurlLibrary.h"
 #include "platform/CMessageBoxService.h"
-#include "platform/CWinThread.h"
-#include "tests/download/CRecordedMessageBox.h"
+#include "platform/CThreadStarter.h"
 #include "tests/download/CTestHttpServer.h"
-#include "tests/ui/CWindowTestData.h"
+#include "tests/support/CScriptedMessageBox.h"
+#include "tests/support/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {
@@ -42,9 +43,14 @@ QByteArray FileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-bool NoThread(std::thread&, CWinThread*) {
-    return false;
-}
+// While it lives, no worker thread can start, as on a system out of threads.
+class CNoThreads : public CThreadStarter {
+  public:
+    bool Start(std::thread&, std::function<void()>) override { return false; }
+
+  private:
+    CScopedReplacement m_installed{*this};
+};
 
 }  // namespace
 
@@ -55,7 +61,7 @@ class CDownloadDlgWidgetTest : public QObject {
     CWindowTestData m_testData;
     std::unique_ptr<CTestHttpServer> m_server;
     std::unique_ptr<CGrimloreDlg> m_dlg;
-    CRecordedMessageBox m_messages;
+    CScriptedMessageBox m_messages;
 
     CDownloadDlg& Dialog() { return m_dlg->m_downloadDlg; }
     QWidget* Item(int id) { return Dialog().GetDlgItem(id); }
@@ -157,16 +163,13 @@ class CDownloadDlgWidgetTest : public QObject {
     void initTestCase() {
         QVERIFY(CCurlLibrary::Startup());
         qputenv("no_proxy", "127.0.0.1");
-        CMessageBoxService::SetHandler(&m_messages);
     }
-    void cleanupTestCase() { CMessageBoxService::SetHandler(nullptr); }
     void init() {
         m_messages.m_shown.clear();
         m_server = std::make_unique<CTestHttpServer>();
         QVERIFY(m_server->IsListening());
     }
     void cleanup() {
-        CWinThread::s_pfnStart = m_realStart;
         if (m_dlg != nullptr) {
             m_dlg->DestroyWindow();
         }
@@ -408,18 +411,16 @@ class CDownloadDlgWidgetTest : public QObject {
     void aWorkerThatCannotStartGivesTheWindowBack() {
         m_server->Serve("/fauna.csv", kNewFauna);
         OpenWindow({{"Mirror", m_server->Url("/fauna.csv"), "1"}});
-        CWinThread::s_pfnStart = &NoThread;
-        OpenDialog();
-        Click(IDC_DOWNLOAD);
-        WaitForClosed();
-        VerifyDataUnchanged();
-        CWinThread::s_pfnStart = m_realStart;
+        {
+            CNoThreads noThreads;
+            OpenDialog();
+            Click(IDC_DOWNLOAD);
+            WaitForClosed();
+            VerifyDataUnchanged();
+        }
         OpenDialog();
         VerifyIdle(QString::fromStdString(m_server->Url("/fauna.csv")));
     }
-
-  private:
-    bool (*m_realStart)(std::thread&, CWinThread*) = CWinThread::s_pfnStart;
 };
 
 QTEST_MAIN(CDownloadDlgWidgetTest)

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/CTemporaryFolder.h"
-#include "tests/platform/ElfImageBuilder.h"
+#include "tests/support/CTemporaryFolder.h"
+#include "tests/support/ElfImageBuilder.h"
 
 namespace {
 

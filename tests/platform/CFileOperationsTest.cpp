@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/CFileOperations.h"
-#include "tests/platform/CTemporaryFolder.h"
+#include "tests/support/CTemporaryFolder.h"
 
 namespace {
 
@@ -226,15 +226,6 @@ TEST(CFileOperations, FoldersAreMadeAndTestedForWriting) {
         EXPECT_EQ(files.LastError(), EACCES);
         std::filesystem::permissions(dir / "a/b", std::filesystem::perms::owner_all);
     }
-}
-
-TEST(CFileOperations, CurrentIsTheRealOneUnlessReplaced) {
-    CFileOperations& real = CFileOperations::Current();
-    CLinkRenameOperations replacement;
-    EXPECT_EQ(CFileOperations::SetCurrent(&replacement), nullptr);
-    EXPECT_EQ(&CFileOperations::Current(), &replacement);
-    EXPECT_EQ(CFileOperations::SetCurrent(nullptr), &replacement);
-    EXPECT_EQ(&CFileOperations::Current(), &real);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/CTextFileReader.h"
-#include "tests/platform/CTemporaryFolder.h"
-#include "tests/platform/TrickleSource.h"
+#include "tests/support/CTemporaryFolder.h"
+#include "tests/support/TrickleSource.h"
 
 namespace {
 

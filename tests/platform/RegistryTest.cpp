@@ -7,13 +7,15 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/CRegistryStore.h"
-#include "tests/platform/CRegistryTestFolder.h"
+#include "tests/support/CRegistryTestFolder.h"
+#include "tests/support/CScopedEnvironmentVariable.h"
 
 namespace {
 
@@ -317,8 +319,8 @@ TEST_F(Registry, HandlesNameKeysNotSnapshots) {
 }
 
 TEST_F(Registry, MissingFolderIsCreatedWhenWriting) {
-    const std::string folder = m_registry / "deep/er/registry";
-    ::setenv("GRIMLORE_REGISTRY_DIR", folder.c_str(), 1);
+    const CScopedEnvironmentVariable deeper("GRIMLORE_REGISTRY_DIR",
+                                            m_registry / "deep/er/registry");
     HKEY key = nullptr;
     EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, "", key), ERROR_SUCCESS);  // an empty root
     RegCloseKey(key);
@@ -333,28 +335,24 @@ TEST_F(Registry, FolderComesFromTheEnvironment) {
         const char* home;
         std::string folder;
     };
-    const std::string base = m_registry.Path();
     const std::vector<Case> cases = {
         {"/r", "/c", "/h", "/r"},
         {"", "/c/", "/h", "/c/grimlore"},
         {nullptr, "relative", "/h", "/h/.config/grimlore"},
         {nullptr, nullptr, "/h/", "/h/.config/grimlore"},
     };
-    auto put = [](const char* name, const char* value) {
-        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+    const auto value = [](const char* text) {
+        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
     };
-    const std::string savedHome = ::getenv("HOME") != nullptr ? ::getenv("HOME") : "";
-    const char* savedConfig = ::getenv("XDG_CONFIG_HOME");
-    const std::string savedConfigText = savedConfig != nullptr ? savedConfig : "";
+    const CScopedEnvironmentVariable registryDir("GRIMLORE_REGISTRY_DIR", std::nullopt);
+    const CScopedEnvironmentVariable configHome("XDG_CONFIG_HOME", std::nullopt);
+    const CScopedEnvironmentVariable home("HOME", std::nullopt);
     for (const Case& c : cases) {
-        put("GRIMLORE_REGISTRY_DIR", c.registryDir);
-        put("XDG_CONFIG_HOME", c.configHome);
-        put("HOME", c.home);
+        registryDir.Set(value(c.registryDir));
+        configHome.Set(value(c.configHome));
+        home.Set(value(c.home));
         EXPECT_EQ(CRegistryStore::Folder(), c.folder);
     }
-    ::setenv("HOME", savedHome.c_str(), 1);
-    put("XDG_CONFIG_HOME", savedConfig != nullptr ? savedConfigText.c_str() : nullptr);
-    ::setenv("GRIMLORE_REGISTRY_DIR", base.c_str(), 1);
 }
 
 TEST_F(Registry, UnreadableFileIsAnEmptyRootAndIsNeverOverwritten) {
@@ -473,7 +471,7 @@ TEST_F(RegistryLink, LinkThatLeadsInACircleIsLeftAlone) {
 
 TEST_F(Registry, FolderThatCannotBeMadeFailsTheChange) {
     m_registry.Write("file", "not a folder");
-    ::setenv("GRIMLORE_REGISTRY_DIR", (m_registry / "file/registry").c_str(), 1);
+    const CScopedEnvironmentVariable unmade("GRIMLORE_REGISTRY_DIR", m_registry / "file/registry");
     HKEY key = nullptr;
     EXPECT_NE(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS,
                              nullptr, &key, nullptr),

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/CToolBar.h"
-#include "tests/ui/CWindowTestData.h"
+#include "tests/support/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
 class CopyReportOverX11 : public QObject {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "report/ReportLayout.h"
-#include "tests/sheet/SheetTestRecords.h"
+#include "tests/support/SheetTestRecords.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "sheet/CCreatureSheet.h"
-#include "tests/sheet/SheetTestRecords.h"
+#include "tests/support/SheetTestRecords.h"
 
 namespace {
 

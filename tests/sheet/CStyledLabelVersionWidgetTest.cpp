@@ -9,7 +9,7 @@
 #include <string>
 
 #include "sheet/CStyledLabel.h"
-#include "tests/about/VersionedFile.h"
+#include "tests/support/VersionedFile.h"
 
 namespace {
 

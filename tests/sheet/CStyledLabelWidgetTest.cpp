@@ -1,11 +1,9 @@
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <functional>
@@ -14,6 +12,8 @@
 
 #include "sheet/CReadableColor.h"
 #include "sheet/CStyledLabel.h"
+#include "tests/support/CDesktopUrlRecorder.h"
+#include "tests/support/CRegistryTestFolder.h"
 
 namespace {
 
@@ -47,26 +47,16 @@ class PaintCounter : public QObject {
     }
 };
 
-// Receives the URLs the label hands to the desktop's URL opener.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-
-  public:
-    QList<QUrl> opened;
-
-  public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 class CStyledLabelWidgetTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir m_registry;
+    CRegistryTestFolder m_registry;
     std::unique_ptr<QDialog> m_dialog;
     QLabel* m_widget = nullptr;
     std::unique_ptr<CStyledLabel> m_label;
-    UrlRecorder m_recorder;
+    // Receives the URLs the label hands to the desktop's URL opener.
+    CDesktopUrlRecorder m_recorder{{"grimlore-test", "mailto", "file", ""}};
     QPalette m_originalPalette;
 
     void ShowDialog() {
@@ -75,20 +65,7 @@ class CStyledLabelWidgetTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(m_registry.isValid());
-        qputenv("GRIMLORE_REGISTRY_DIR", m_registry.path().toLocal8Bit());
-        m_originalPalette = QApplication::palette();
-        for (const char* scheme : {"grimlore-test", "mailto", "file", ""}) {
-            QDesktopServices::setUrlHandler(scheme, &m_recorder, "open");
-        }
-    }
-
-    void cleanupTestCase() {
-        for (const char* scheme : {"grimlore-test", "mailto", "file", ""}) {
-            QDesktopServices::unsetUrlHandler(scheme);
-        }
-    }
+    void initTestCase() { m_originalPalette = QApplication::palette(); }
 
     // A dialog with one static label, number 1067, attached to a fresh CStyledLabel.
     void init() {
@@ -100,7 +77,7 @@ class CStyledLabelWidgetTest : public QObject {
         m_widget->setGeometry(10, 10, 300, 30);
         m_label = std::make_unique<CStyledLabel>();
         QVERIFY(m_label->Attach(m_widget));
-        m_recorder.opened.clear();
+        m_recorder.m_opened.clear();
     }
 
     void cleanup() {
@@ -326,8 +303,8 @@ class CStyledLabelWidgetTest : public QObject {
         m_label->SetText(text.toStdString()).SetHyperlink(true);
         ShowDialog();
         QTest::mouseClick(m_widget, Qt::LeftButton);
-        QCOMPARE(m_recorder.opened.size(), 1);
-        QCOMPARE(m_recorder.opened.front().toEncoded(), text);
+        QCOMPARE(m_recorder.m_opened.size(), 1);
+        QCOMPARE(m_recorder.m_opened.front().toEncoded(), text);
         QCOMPARE(m_label->GetText(), text.toStdString());
     }
 
@@ -358,14 +335,14 @@ class CStyledLabelWidgetTest : public QObject {
         }
         ShowDialog();
         QTest::mouseClick(m_widget, static_cast<Qt::MouseButton>(button));
-        QVERIFY(m_recorder.opened.isEmpty());
+        QVERIFY(m_recorder.m_opened.isEmpty());
     }
 
     void linkModeSwitchedOffStopsOpening() {
         m_label->SetText("grimlore-test://host/").SetHyperlink(true).SetHyperlink(false);
         ShowDialog();
         QTest::mouseClick(m_widget, Qt::LeftButton);
-        QVERIFY(m_recorder.opened.isEmpty());
+        QVERIFY(m_recorder.m_opened.isEmpty());
     }
 
     // Markup in a text is shown as it is.

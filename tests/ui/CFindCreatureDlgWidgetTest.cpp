@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/CTextCodec.h"
-#include "tests/ui/CWindowTestData.h"
+#include "tests/support/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {

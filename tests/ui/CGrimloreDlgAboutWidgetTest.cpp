@@ -9,8 +9,8 @@
 
 #include "BuildConfig.h"
 #include "about/CAboutDlg.h"
-#include "tests/app/CRecordingShellOpener.h"
-#include "tests/ui/CWindowTestData.h"
+#include "tests/support/CRecordingShellOpener.h"
+#include "tests/support/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/CTextCodec.h"
-#include "tests/ui/CWindowTestData.h"
+#include "tests/support/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {

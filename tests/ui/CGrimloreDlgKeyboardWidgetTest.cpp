@@ -18,8 +18,8 @@
 
 #include "BuildConfig.h"
 #include "app/CTextCodec.h"
-#include "tests/app/CRecordingShellOpener.h"
-#include "tests/ui/CWindowTestData.h"
+#include "tests/support/CRecordingShellOpener.h"
+#include "tests/support/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 #include "web/CBrowserLauncher.h"
 
@@ -33,9 +33,6 @@ constexpr int kBuffsBox = 1058;
 // Installed for its lifetime: counts the browsers asked for and starts none.
 class CCountingLauncher : public CBrowserLauncher {
   public:
-    CCountingLauncher() : m_previous(CBrowserLauncher::SetCurrent(this)) {}
-    ~CCountingLauncher() override { CBrowserLauncher::SetCurrent(m_previous); }
-
     std::unique_ptr<CBrowserProcess> Launch() override {
         ++m_launches;
         return nullptr;
@@ -44,7 +41,7 @@ class CCountingLauncher : public CBrowserLauncher {
     int m_launches = 0;
 
   private:
-    CBrowserLauncher* m_previous;
+    CScopedReplacement m_installed{*this};
 };
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/CDialogUnits.h"
-#include "tests/ui/CWindowTestData.h"
+#include "tests/support/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {

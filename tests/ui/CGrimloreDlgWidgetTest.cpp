@@ -29,23 +29,21 @@
 #include "app/CWaitCursor.h"
 #include "platform/CMessageBoxService.h"
 #include "sheet/CReadableColor.h"
-#include "tests/ui/CWindowTestData.h"
+#include "tests/support/CScriptedMessageBox.h"
+#include "tests/support/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {
 
 const QString kFixture = QStringLiteral(GRIMLORE_TEST_DATA_DIR "/window-small/");
 
-// Answers every message box with OK and keeps the texts shown, with the wait-cursor depth at
-// the time.
-class CScriptedMessageBox : public IMessageBoxHandler {
+// Keeps, besides every box, the wait cursor's depth as each box showed.
+class CWaitNotingMessageBox : public CScriptedMessageBox {
   public:
-    int Show(const std::string& text, unsigned) override {
-        m_texts.push_back(text);
+    int Show(const std::string& text, unsigned type) override {
         m_waitDepths.push_back(CWaitCursor::Depth());
-        return IDOK;
+        return CScriptedMessageBox::Show(text, type);
     }
-    std::vector<std::string> m_texts;
     std::vector<int> m_waitDepths;
 };
 
@@ -76,7 +74,7 @@ class CGrimloreDlgWidgetTest : public QObject {
   private:
     CWindowTestData m_testData;
     std::unique_ptr<CGrimloreDlg> m_dlg;
-    CScriptedMessageBox m_messages;
+    CWaitNotingMessageBox m_messages;
 
     QString DataPath(const QString& name) const { return m_testData.DataPath(name); }
 
@@ -144,10 +142,8 @@ class CGrimloreDlgWidgetTest : public QObject {
     }
 
   private slots:
-    void initTestCase() { CMessageBoxService::SetHandler(&m_messages); }
-    void cleanupTestCase() { CMessageBoxService::SetHandler(nullptr); }
     void init() {
-        m_messages.m_texts.clear();
+        m_messages.Clear();
         m_messages.m_waitDepths.clear();
     }
     void cleanup() {
@@ -614,7 +610,7 @@ class CGrimloreDlgWidgetTest : public QObject {
                           QCOMPARE(Text(choose.GetDlgItem(1075)), prompt);
                       });
 
-        QVERIFY(m_messages.m_texts.empty());
+        QVERIFY(m_messages.m_shown.empty());
         QCOMPARE(CWaitCursor::Depth(), 0);
         QCOMPARE(FileBytes(DataPath(file)), FileBytes(kFixture + kept));
         QCOMPARE(FileBytes(DataPath(other)), otherBefore);
@@ -639,7 +635,7 @@ class CGrimloreDlgWidgetTest : public QObject {
         const QByteArray fauna = FileBytes(DataPath("fauna.csv"));
         const QByteArray monsters = FileBytes(DataPath("monsters.csv"));
         RunWithChoice(&CGrimloreDlg::OnRevertDataset, IDCANCEL);
-        QVERIFY(m_messages.m_texts.empty());
+        QVERIFY(m_messages.m_shown.empty());
         QCOMPARE(FileBytes(DataPath("fauna.csv")), fauna);
         QCOMPARE(FileBytes(DataPath("monsters.csv")), monsters);
         QCOMPARE(Text(Item(1000)), QStringLiteral("Gloomfang"));
@@ -658,8 +654,8 @@ class CGrimloreDlgWidgetTest : public QObject {
             QCOMPARE(Text(choose.GetDlgItem(1075)),
                      QStringLiteral("Choose the file you wish to revert to last dataset:"));
         });
-        QCOMPARE(m_messages.m_texts.size(), size_t{1});
-        const std::string& message = m_messages.m_texts.front();
+        QCOMPARE(m_messages.m_shown.size(), size_t{1});
+        const std::string& message = m_messages.m_shown.front().first;
         QVERIFY(message.find("monsters.csv.last") != std::string::npos);
         QVERIFY(QByteArray::fromStdString(message).endsWith("The \"Revert\" function has failed."));
         QCOMPARE(m_messages.m_waitDepths.front(), 1);  // shown while the wait cursor is on

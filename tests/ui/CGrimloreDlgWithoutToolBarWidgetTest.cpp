@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "app/ToolBarResource.h"
-#include "tests/ui/CWindowTestData.h"
+#include "tests/support/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
 // This program has no toolbar descriptions: it takes the place of the program's own table (the

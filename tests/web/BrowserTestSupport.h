@@ -174,13 +174,8 @@ class CTestLauncher : public CBrowserLauncher {
         std::string profile;
     };
 
-    explicit CTestLauncher(int sitePort) : m_sitePort(sitePort) {
-        m_previous = CBrowserLauncher::SetCurrent(this);
-    }
-    ~CTestLauncher() override {
-        EndAll();
-        CBrowserLauncher::SetCurrent(m_previous);
-    }
+    explicit CTestLauncher(int sitePort) : m_sitePort(sitePort) {}
+    ~CTestLauncher() override { EndAll(); }
 
     std::vector<std::string> Arguments(const std::string& profileFolder) const override {
         std::vector<std::string> arguments = CBrowserLauncher::Arguments(profileFolder);
@@ -228,8 +223,8 @@ class CTestLauncher : public CBrowserLauncher {
 
   private:
     int m_sitePort;
-    CBrowserLauncher* m_previous = nullptr;
     std::vector<Started> m_started;
+    CScopedReplacement m_installed{*this};
 };
 
 // Whether a browser can be started here at all.

@@ -7,39 +7,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "BuildConfig.h"
-#include "tests/platform/CTemporaryFolder.h"
+#include "tests/support/CScopedEnvironmentVariable.h"
+#include "tests/support/CTemporaryFolder.h"
 #include "web/CreaturePageUrl.h"
 
 namespace {
-
-// Sets an environment variable for the life of the object, then restores it.
-class CScopedEnvironment {
-  public:
-    CScopedEnvironment(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = ::getenv(name)) {
-            m_old = old;
-            m_had = true;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~CScopedEnvironment() {
-        if (m_had) {
-            ::setenv(m_name, m_old.c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-    CScopedEnvironment(const CScopedEnvironment&) = delete;
-    CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
-
-  private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
 
 void WriteProgram(const CTemporaryFolder& folder, const std::string& name, bool executable) {
     folder.Write(name, "#!/bin/sh\n");
@@ -56,7 +32,7 @@ TEST(CBrowserLauncherTest, FindsTheChosenBrowserOrTheFirstKnownOneOnThePath) {
     WriteProgram(second, "brave-browser", true);
     WriteProgram(second, "my browser", true);
     const std::string path = "relative::" + first.Path() + ":" + second.Path();
-    CScopedEnvironment pathVariable("PATH", path);
+    CScopedEnvironmentVariable pathVariable("PATH", path);
     const CBrowserLauncher launcher;
     struct Case {
         const char* chosen;  // GRIMLORE_BROWSER; null: unset
@@ -71,18 +47,15 @@ TEST(CBrowserLauncherTest, FindsTheChosenBrowserOrTheFirstKnownOneOnThePath) {
         {"missing-browser", std::nullopt},
         {"sub", std::nullopt},
     };
+    const CScopedEnvironmentVariable chosen("GRIMLORE_BROWSER", std::nullopt);
     for (const Case& c : cases) {
-        ::unsetenv("GRIMLORE_BROWSER");
-        if (c.chosen != nullptr) {
-            ::setenv("GRIMLORE_BROWSER", c.chosen, 1);
-        }
+        chosen.Set(c.chosen != nullptr ? std::optional<std::string>(c.chosen) : std::nullopt);
         EXPECT_EQ(launcher.FindExecutable(), c.found) << (c.chosen ? c.chosen : "(unset)");
     }
-    ::setenv("GRIMLORE_BROWSER", (first / "google-chrome").c_str(), 1);
+    chosen.Set(first / "google-chrome");
     EXPECT_EQ(launcher.FindExecutable(), first / "google-chrome");
-    ::setenv("GRIMLORE_BROWSER", (first / "brave-browser").c_str(), 1);
+    chosen.Set(first / "brave-browser");
     EXPECT_EQ(launcher.FindExecutable(), std::nullopt);
-    ::unsetenv("GRIMLORE_BROWSER");
 }
 
 TEST(CBrowserLauncherTest, NeverLooksInTheCurrentFolder) {
@@ -91,8 +64,8 @@ TEST(CBrowserLauncherTest, NeverLooksInTheCurrentFolder) {
     const std::string previous = std::filesystem::current_path().string();
     std::filesystem::current_path(folder.Path());
     {
-        CScopedEnvironment pathVariable("PATH", ":.:");
-        CScopedEnvironment chosen("GRIMLORE_BROWSER", "chromium");
+        CScopedEnvironmentVariable pathVariable("PATH", ":.:");
+        CScopedEnvironmentVariable chosen("GRIMLORE_BROWSER", "chromium");
         EXPECT_EQ(CBrowserLauncher().FindExecutable(), std::nullopt);
     }
     std::filesystem::current_path(previous);
@@ -116,8 +89,8 @@ TEST(CBrowserLauncherTest, StartsANewInstanceDrivenOverItsPipeOnly) {
 
 TEST(CBrowserLauncherTest, AMissingBrowserStartsNothingAndLeavesNoProfile) {
     CTemporaryFolder temp;
-    CScopedEnvironment tmpdir("TMPDIR", temp.Path());
-    CScopedEnvironment chosen("GRIMLORE_BROWSER", temp / "no-such-browser");
+    CScopedEnvironmentVariable tmpdir("TMPDIR", temp.Path());
+    CScopedEnvironmentVariable chosen("GRIMLORE_BROWSER", temp / "no-such-browser");
     EXPECT_EQ(CBrowserLauncher().Launch(), nullptr);
     // A program that exists but cannot be run: its profile folder is removed again.
     temp.Write("not-a-program", "text");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CScopedEnvironmentVariable.h"
 #include "tests/web/BrowserTestSupport.h"
 #include "tests/web/X11Windows.h"
 #include "web/CWebBrowser2.h"
@@ -135,10 +136,12 @@ class CWebBrowser2OverX11 : public QObject {
 
     void aProgramThatIsNoBrowserLeavesNothingHeld() {
         // It starts, but ends without ever speaking over the pipe.
-        qputenv("GRIMLORE_BROWSER", "true");
         CRecordingBrowser browser;
-        const bool connected = browser.Connect();
-        qunsetenv("GRIMLORE_BROWSER");
+        bool connected = false;
+        {
+            const CScopedEnvironmentVariable chosen("GRIMLORE_BROWSER", "true");
+            connected = browser.Connect();
+        }
         QVERIFY(!connected);
         QVERIFY(!browser.IsConnected());
         QCOMPARE(m_launcher->StartedBrowsers().size(), size_t{1});

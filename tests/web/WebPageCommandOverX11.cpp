@@ -12,8 +12,9 @@
 
 #include "app/CToolBar.h"
 #include "app/CWaitCursor.h"
-#include "tests/app/CRecordingShellOpener.h"
-#include "tests/ui/CWindowTestData.h"
+#include "tests/support/CRecordingShellOpener.h"
+#include "tests/support/CScopedEnvironmentVariable.h"
+#include "tests/support/CWindowTestData.h"
 #include "tests/web/BrowserTestSupport.h"
 #include "tests/web/X11Windows.h"
 #include "ui/CGrimloreDlg.h"
@@ -124,7 +125,6 @@ class WebPageCommandOverX11 : public QObject {
         }
         m_launcher.reset();
         m_site.reset();
-        qunsetenv("GRIMLORE_BROWSER");
     }
 
     void reuseLoadsTheNextCreatureIntoTheSameWindow() {
@@ -223,7 +223,7 @@ class WebPageCommandOverX11 : public QObject {
         QFETCH(QByteArray, browser);
         QFETCH(size_t, started);
         CRecordingShellOpener opener;
-        qputenv("GRIMLORE_BROWSER", browser);
+        const CScopedEnvironmentVariable chosen("GRIMLORE_BROWSER", browser.toStdString());
         std::vector<std::string> pages;
         for (int use = 0; use < 2; ++use) {
             pages.push_back(CreaturePageUrl(ChooseNthCreature(use)));

@@ -1,14 +1,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "data/ui/CChooseFileDlg.h"
 #include "platform/CMessageBoxService.h"
-#include "tests/app/RunModal.h"
+#include "tests/support/CRegistryTestFolder.h"
+#include "tests/support/RunModal.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ class CChooseFileDlgWidgetTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir m_registry;
+    CRegistryTestFolder m_registry;
 
     // Runs the dialog modally and does `whileOpen` once it is up; gives DoModal's result.
     static int RunWith(CChooseFileDlg& dlg, const std::function<void()>& whileOpen) {
@@ -32,11 +32,6 @@ class CChooseFileDlgWidgetTest : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(m_registry.isValid());
-        qputenv("GRIMLORE_REGISTRY_DIR", m_registry.path().toLocal8Bit());
-    }
-
     void eachFileButtonGivesItsChoiceAndOk_data() {
         QTest::addColumn<int>("buttonId");
         QTest::addColumn<bool>("byKeyboard");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -8,11 +7,14 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the
-// end. Names given to it are relative to it; Path() ends with "/".
+// end. Names given to it are relative to it; Path() ends with "/". A folder or file it cannot
+// make throws std::runtime_error, which fails the test that needed it (under GoogleTest and Qt
+// Test alike).
 class CTemporaryFolder {
   public:
     CTemporaryFolder() {
@@ -20,7 +22,7 @@ class CTemporaryFolder {
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         if (::mkdtemp(name.data()) == nullptr) {
-            ADD_FAILURE() << "cannot create a temporary folder";
+            throw std::runtime_error("cannot create a temporary folder");
         }
         m_path = std::string(name.data()) + "/";
     }
@@ -37,7 +39,9 @@ class CTemporaryFolder {
     void Write(const std::string& name, const std::string& bytes) const {
         std::ofstream out(m_path + name, std::ios::binary | std::ios::trunc);
         out << bytes;
-        ASSERT_TRUE(out.good()) << "cannot write " << name;
+        if (!out.good()) {
+            throw std::runtime_error("cannot write " + name);
+        }
     }
     // The bytes of a file, or nothing when it cannot be read.
     std::optional<std::string> Read(const std::string& name) const {

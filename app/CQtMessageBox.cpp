@@ -1,4 +1,4 @@
-#include "app/CQtMessageBoxHandler.h"
+#include "app/CQtMessageBox.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -8,11 +8,11 @@
 #include "app/CTextCodec.h"
 #include "app/CWinApp.h"
 
-QString CQtMessageBoxHandler::ProgramTitle() {
+QString CQtMessageBox::ProgramTitle() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-int CQtMessageBoxHandler::Show(const std::string& text, unsigned type) {
+int CQtMessageBox::Show(const std::string& text, unsigned type) {
     const bool yesNo = (type & 0xF) == MB_YESNO;
     // Over the active window; while none is active yet (a dialog has just closed), over the
     // main window.

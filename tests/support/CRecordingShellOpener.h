@@ -8,9 +8,6 @@
 // Installed for its lifetime as the URL opener: keeps what it is handed and opens nothing.
 class CRecordingShellOpener : public CShellOpener {
   public:
-    CRecordingShellOpener() : m_previous(CShellOpener::SetCurrent(this)) {}
-    ~CRecordingShellOpener() override { CShellOpener::SetCurrent(m_previous); }
-
     bool Open(const std::string& target) override {
         m_opened.push_back(target);
         return true;
@@ -19,5 +16,5 @@ class CRecordingShellOpener : public CShellOpener {
     std::vector<std::string> m_opened;
 
   private:
-    CShellOpener* m_previous;
+    CScopedReplacement m_installed{*this};
 };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/CVersionResourceWriter.h"
-#include "tests/platform/ElfImageBuilder.h"
+#include "tests/support/ElfImageBuilder.h"
 
 // Version information made up by a test, in an ELF file of its own.
 struct VersionedFile {

@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/CQtMessageBoxHandler.h"
+#include "app/CQtMessageBox.h"
 
-class CQtMessageBoxHandlerWidgetTest : public QObject {
+class CQtMessageBoxWidgetTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -15,7 +15,7 @@ class CQtMessageBoxHandlerWidgetTest : public QObject {
     void ShowsTheTextAndGivesTheButtonPressed();
 };
 
-void CQtMessageBoxHandlerWidgetTest::ShowsTheTextAndGivesTheButtonPressed_data() {
+void CQtMessageBoxWidgetTest::ShowsTheTextAndGivesTheButtonPressed_data() {
     QTest::addColumn<uint>("type");
     QTest::addColumn<QString>("press");
     QTest::addColumn<int>("answer");
@@ -26,7 +26,7 @@ void CQtMessageBoxHandlerWidgetTest::ShowsTheTextAndGivesTheButtonPressed_data()
     QTest::newRow("yes/no by escape") << MB_YESNO << "escape" << IDNO;
 }
 
-void CQtMessageBoxHandlerWidgetTest::ShowsTheTextAndGivesTheButtonPressed() {
+void CQtMessageBoxWidgetTest::ShowsTheTextAndGivesTheButtonPressed() {
     QFETCH(uint, type);
     QFETCH(QString, press);
     QFETCH(int, answer);
@@ -60,13 +60,13 @@ void CQtMessageBoxHandlerWidgetTest::ShowsTheTextAndGivesTheButtonPressed() {
             box->done(-99);
         }
     });
-    CQtMessageBoxHandler handler;
-    QCOMPARE(handler.Show("Revert failed: Mos\xE9.last", type), answer);
+    CQtMessageBox box;
+    QCOMPARE(box.Show("Revert failed: Mos\xE9.last", type), answer);
     QVERIFY(answered);
-    QCOMPARE(caption, QStringLiteral("CQtMessageBoxHandlerWidgetTest"));
+    QCOMPARE(caption, QStringLiteral("CQtMessageBoxWidgetTest"));
     QCOMPARE(text, QStringLiteral("Revert failed: Mosé.last"));
     QCOMPARE(buttons.size(), type == MB_YESNO ? 2 : 1);
 }
 
-QTEST_MAIN(CQtMessageBoxHandlerWidgetTest)
-#include "CQtMessageBoxHandlerWidgetTest.moc"
+QTEST_MAIN(CQtMessageBoxWidgetTest)
+#include "CQtMessageBoxWidgetTest.moc"
