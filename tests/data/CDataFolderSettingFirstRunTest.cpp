@@ -19,33 +19,9 @@
 #include "platform/CFileOperations.h"
 #include "platform/CRegistryStore.h"
 #include "tests/platform/CRegistryTestFolder.h"
+#include "tests/platform/CScopedEnvironment.h"
 
 namespace {
-
-// Sets an environment variable (or removes it, for nothing) while the object lives.
-class CScopedEnvironment {
-  public:
-    CScopedEnvironment(const char* name, const std::optional<std::string>& value) : m_name(name) {
-        if (const char* old = ::getenv(name)) {
-            m_old = old;
-        }
-        Set(value);
-    }
-    ~CScopedEnvironment() { Set(m_old); }
-    CScopedEnvironment(const CScopedEnvironment&) = delete;
-    CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
-
-  private:
-    void Set(const std::optional<std::string>& value) {
-        if (value) {
-            ::setenv(m_name, value->c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // The real file operations, except that chosen folders may not be written in (as an installed
 // copy's folder is for its users, though not for the superuser running the tests) and a copy

@@ -13,6 +13,7 @@
 #include "platform/CRegistryStore.h"
 #include "tests/platform/CMessageBoxRecorder.h"
 #include "tests/platform/CRegistryTestFolder.h"
+#include "tests/platform/CScopedEnvironment.h"
 
 namespace {
 
@@ -84,15 +85,10 @@ TEST(CDataFolderSetting, DefaultFolder) {
     EXPECT_EQ(CDataFolderSetting::Load("sub/grimlore"), currentFolder + "sub/");
 
     // No module file name at all: the system's temporary folder.
-    const char* savedTemp = ::getenv("TMPDIR");
-    const std::string savedTempText = savedTemp != nullptr ? savedTemp : "";
-    ::setenv("TMPDIR", "/var/scratch", 1);
+    CScopedEnvironment temp("TMPDIR", "/var/scratch");
     EXPECT_EQ(CDataFolderSetting::Load(""), "/var/scratch/");
-    ::unsetenv("TMPDIR");
+    temp.Set(std::nullopt);
     EXPECT_EQ(CDataFolderSetting::Load(""), "/tmp/");
-    if (savedTemp != nullptr) {
-        ::setenv("TMPDIR", savedTempText.c_str(), 1);
-    }
 }
 
 TEST(CDataFolderSetting, PerUserKeyIsDeletedAtLoad) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 
 #include "platform/CRegistryStore.h"
 #include "tests/platform/CRegistryTestFolder.h"
+#include "tests/platform/CScopedEnvironment.h"
 
 namespace {
 
@@ -328,33 +330,23 @@ TEST_F(Registry, MissingFolderIsCreatedWhenWriting) {
 
 TEST_F(Registry, FolderComesFromTheEnvironment) {
     struct Case {
-        const char* registryDir;
-        const char* configHome;
-        const char* home;
+        std::optional<std::string> registryDir;  // nothing: not set
+        std::optional<std::string> configHome;
+        std::optional<std::string> home;
         std::string folder;
     };
-    const std::string base = m_registry.Path();
     const std::vector<Case> cases = {
         {"/r", "/c", "/h", "/r"},
         {"", "/c/", "/h", "/c/grimlore"},
-        {nullptr, "relative", "/h", "/h/.config/grimlore"},
-        {nullptr, nullptr, "/h/", "/h/.config/grimlore"},
+        {std::nullopt, "relative", "/h", "/h/.config/grimlore"},
+        {std::nullopt, std::nullopt, "/h/", "/h/.config/grimlore"},
     };
-    auto put = [](const char* name, const char* value) {
-        value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
-    };
-    const std::string savedHome = ::getenv("HOME") != nullptr ? ::getenv("HOME") : "";
-    const char* savedConfig = ::getenv("XDG_CONFIG_HOME");
-    const std::string savedConfigText = savedConfig != nullptr ? savedConfig : "";
     for (const Case& c : cases) {
-        put("GRIMLORE_REGISTRY_DIR", c.registryDir);
-        put("XDG_CONFIG_HOME", c.configHome);
-        put("HOME", c.home);
+        CScopedEnvironment registryDir("GRIMLORE_REGISTRY_DIR", c.registryDir);
+        CScopedEnvironment configHome("XDG_CONFIG_HOME", c.configHome);
+        CScopedEnvironment home("HOME", c.home);
         EXPECT_EQ(CRegistryStore::Folder(), c.folder);
     }
-    ::setenv("HOME", savedHome.c_str(), 1);
-    put("XDG_CONFIG_HOME", savedConfig != nullptr ? savedConfigText.c_str() : nullptr);
-    ::setenv("GRIMLORE_REGISTRY_DIR", base.c_str(), 1);
 }
 
 TEST_F(Registry, UnreadableFileIsAnEmptyRootAndIsNeverOverwritten) {

@@ -9,36 +9,11 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/platform/CScopedEnvironment.h"
 #include "tests/platform/CTemporaryFolder.h"
 #include "web/CreaturePageUrl.h"
 
 namespace {
-
-// Sets an environment variable for the life of the object, then restores it.
-class CScopedEnvironment {
-  public:
-    CScopedEnvironment(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = ::getenv(name)) {
-            m_old = old;
-            m_had = true;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~CScopedEnvironment() {
-        if (m_had) {
-            ::setenv(m_name, m_old.c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-    CScopedEnvironment(const CScopedEnvironment&) = delete;
-    CScopedEnvironment& operator=(const CScopedEnvironment&) = delete;
-
-  private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
 
 void WriteProgram(const CTemporaryFolder& folder, const std::string& name, bool executable) {
     folder.Write(name, "#!/bin/sh\n");
