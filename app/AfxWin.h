@@ -30,9 +30,7 @@ constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
 
 // Window messages.
 constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
-constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
@@ -122,7 +120,6 @@ constexpr int SW_RESTORE = 9;
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_NOZORDER = 0x0004;
-constexpr UINT SWP_NOREDRAW = 0x0008;
 constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
@@ -132,7 +129,6 @@ inline const HWND HWND_TOP = nullptr;
 constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_BYCOMMAND = 0x0000;
 constexpr UINT MF_ENABLED = 0x0000;
-constexpr UINT MF_UNCHECKED = 0x0000;
 constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_CHECKED = 0x0008;
@@ -143,11 +139,6 @@ constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr int CB_ERR = -1;
 constexpr int CB_ERRSPACE = -2;
 constexpr int LB_ERR = -1;
-
-// System metrics.
-constexpr int SM_CXICON = 11;
-constexpr int SM_CYICON = 12;
-int GetSystemMetrics(int index);
 
 // Notification header (WM_NOTIFY).
 struct NMHDR {

@@ -28,7 +28,6 @@ class CComboBoxModel : public QAbstractListModel {
     static CComboBoxModel* Of(QComboBox* combo);
     static CComboBoxModel* Install(QComboBox* combo, bool sorted);
 
-    bool IsSorted() const { return m_sorted; }
     // What a sorted list orders a shown text by (compared as CSortKey compares its units).
     static QString SortKeyOf(const QString& display);
 

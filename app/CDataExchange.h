@@ -27,7 +27,5 @@ class CDataExchange {
 // A text member shown in control `id`: bytes, shown as CTextCodec shows them, read back as
 // the same bytes while the control still shows them.
 void DDX_Text(CDataExchange* pDX, int id, std::string& bytes);
-// An integer member shown as decimal text; text that is no number fails the exchange.
-void DDX_Text(CDataExchange* pDX, int id, int& value);
 // Attaches `control` to control `id` unless it already is (in both directions).
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control);

@@ -12,7 +12,6 @@
 
 #include "app/CDataExchange.h"
 #include "app/CDialogBuilder.h"
-#include "app/CDialogUnits.h"
 #include "app/DialogTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -23,7 +22,7 @@ ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(int templateId, QWidget* parent)
-    : QDialog(parent), m_templateId(templateId), m_template(FindDialogTemplate(templateId)) {
+    : QDialog(parent), m_template(FindDialogTemplate(templateId)) {
     Attach(this);
     // Window managers often keep Alt+Space for their own window menu; Shift+F10 and the Menu
     // key reach this one all the same.
@@ -199,14 +198,6 @@ void CDialog::SetIcon(const QIcon& icon, bool bigIcon) {
     setWindowIcon(!m_bigIcon.isNull() ? m_bigIcon : m_smallIcon);
 }
 
-QIcon CDialog::GetIcon(bool bigIcon) const {
-    return bigIcon ? m_bigIcon : m_smallIcon;
-}
-
-QIcon CDialog::OnQueryDragIcon() {
-    return m_bigIcon;
-}
-
 CMenu* CDialog::GetSystemMenu(bool revert) {
     if (m_systemMenu != nullptr && !revert) {
         return m_systemMenu.get();
@@ -247,11 +238,6 @@ void CDialog::UpdateSystemMenu() {
 
 void CDialog::OnClose() {
     SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
-}
-
-void CDialog::MapDialogRect(QRect& rect) const {
-    const CDialogUnits units(font());
-    rect = units.ToPixels(rect.x(), rect.y(), rect.width(), rect.height());
 }
 
 void CDialog::RepositionBars(UINT first, UINT last, UINT) {
@@ -322,9 +308,4 @@ void CDialog::closeEvent(QCloseEvent* event) {
 void CDialog::contextMenuEvent(QContextMenuEvent* event) {
     GetSystemMenu()->TrackPopupMenu(event->globalPos());
     event->accept();
-}
-
-void CDialog::paintEvent(QPaintEvent* event) {
-    QDialog::paintEvent(event);
-    SendMessage(WM_PAINT);
 }

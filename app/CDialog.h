@@ -37,8 +37,6 @@ class CDialog : public QDialog, public CWnd {
     explicit CDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
     ~CDialog() override;
 
-    int TemplateId() const { return m_templateId; }
-
     // Runs the dialog modally: IDOK or IDCANCEL (whatever EndDialog was given), or -1 when the
     // template is missing.
     int DoModal();
@@ -63,10 +61,8 @@ class CDialog : public QDialog, public CWnd {
 
     CWnd* GetOwner() const override;
     void SetIcon(const QIcon& icon, bool bigIcon);
-    QIcon GetIcon(bool bigIcon) const;
     // The window's system menu (see above); created on first use.
     CMenu* GetSystemMenu(bool revert = false);
-    void MapDialogRect(QRect& rect) const;
     // Lays the control bars with numbers first…last out along the top, full width.
     void RepositionBars(UINT first, UINT last, UINT idLeftOver);
     void GotoDlgCtrl(QWidget* control);
@@ -76,14 +72,11 @@ class CDialog : public QDialog, public CWnd {
     void accept() override;
 
     void OnClose() override;
-    // The icon dragged for a minimised window: the big icon.
-    virtual QIcon OnQueryDragIcon();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
   private:
     bool BuildWindow();
@@ -91,7 +84,6 @@ class CDialog : public QDialog, public CWnd {
     void FocusFirstTabStop();
     void UpdateSystemMenu();
 
-    int m_templateId;
     const DialogTemplate* m_template;
     CWnd* m_pOwner = nullptr;
     bool m_built = false;

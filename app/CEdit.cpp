@@ -12,20 +12,6 @@ QLineEdit* CEdit::LineEdit() const {
     return qobject_cast<QLineEdit*>(GetSafeHwnd());
 }
 
-bool CEdit::SetReadOnly(bool readOnly) {
-    QLineEdit* edit = LineEdit();
-    if (edit == nullptr) {
-        return false;
-    }
-    edit->setReadOnly(readOnly);
-    return true;
-}
-
-bool CEdit::IsReadOnly() const {
-    const QLineEdit* edit = LineEdit();
-    return edit != nullptr && edit->isReadOnly();
-}
-
 void CEdit::SetSel(int start, int end) {
     QLineEdit* edit = LineEdit();
     if (edit == nullptr) {
@@ -38,8 +24,4 @@ void CEdit::SetSel(int start, int end) {
     const int length = static_cast<int>(edit->text().size());
     const int last = end < 0 || end > length ? length : end;
     edit->setSelection(std::min(start, length), std::max(0, last - std::min(start, length)));
-}
-
-int CEdit::GetWindowTextLength() const {
-    return static_cast<int>(GetWindowText().size());
 }

@@ -13,9 +13,6 @@ class CEdit : public CWnd {
     ~CEdit() override;
 
     QLineEdit* LineEdit() const;
-    bool SetReadOnly(bool readOnly = true);
-    bool IsReadOnly() const;
     // Selects characters [start, end); (0, -1) selects everything, (-1, ...) nothing.
     void SetSel(int start, int end);
-    int GetWindowTextLength() const;
 };

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int kDataRole = Qt::UserRole;
-constexpr int kBytesRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -34,7 +33,6 @@ int CListBox::AddString(const std::string& bytes, void* data) {
     }
     // The item is complete before the list takes it, so adding it is the only change shown.
     auto* item = new QListWidgetItem(CTextCodec::ToDisplay(bytes));
-    item->setData(kBytesRole, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     item->setData(kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));
     list->addItem(item);
     return list->count() - 1;
@@ -67,17 +65,6 @@ int CListBox::SetCurSel(int index) {
     list->setCurrentRow(index);
     list->scrollToItem(list->item(index));
     return index;
-}
-
-int CListBox::GetText(int index, std::string& text) const {
-    const QListWidget* list = ListWidget();
-    const QListWidgetItem* item = list != nullptr ? list->item(index) : nullptr;
-    if (item == nullptr) {
-        return LB_ERR;
-    }
-    const QByteArray bytes = item->data(kBytesRole).toByteArray();
-    text.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
-    return static_cast<int>(text.size());
 }
 
 void* CListBox::GetItemDataPtr(int index) const {

@@ -27,8 +27,6 @@ class CListBox : public CWnd {
     // Selects item `index` (and scrolls to it) and gives it; -1 or an index out of range clears
     // the selection and gives LB_ERR.
     int SetCurSel(int index);
-    // The item's text and its length, or LB_ERR (`text` unchanged) for a bad index.
-    int GetText(int index, std::string& text) const;
     // The item's attached pointer; null for a bad index.
     void* GetItemDataPtr(int index) const;
 };

@@ -84,18 +84,6 @@ int CMenu::EnableMenuItem(UINT item, UINT flags) {
     return previous;
 }
 
-int CMenu::CheckMenuItem(UINT item, UINT flags) {
-    QAction* action = Find(item, flags);
-    if (action == nullptr) {
-        return -1;
-    }
-    const int previous =
-        action->isChecked() ? static_cast<int>(MF_CHECKED) : static_cast<int>(MF_UNCHECKED);
-    action->setCheckable(true);
-    action->setChecked((flags & MF_CHECKED) != 0);
-    return previous;
-}
-
 int CMenu::GetMenuItemCount() const {
     return m_menu != nullptr ? static_cast<int>(m_menu->actions().size()) : -1;
 }
@@ -117,16 +105,6 @@ int CMenu::GetMenuString(UINT item, std::string& text, UINT flags) const {
     const QByteArray bytes = action->property(kMenuTextBytesProperty).toByteArray();
     text.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
     return static_cast<int>(text.size());
-}
-
-bool CMenu::RemoveMenu(UINT item, UINT flags) {
-    QAction* action = Find(item, flags);
-    if (action == nullptr) {
-        return false;
-    }
-    m_menu->removeAction(action);
-    delete action;
-    return true;
 }
 
 void CMenu::TrackPopupMenu(const QPoint& screenPos) {

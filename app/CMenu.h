@@ -27,13 +27,11 @@ class CMenu {
     // Flags MF_BYCOMMAND or MF_BYPOSITION with MF_ENABLED or MF_GRAYED; gives the previous
     // state (MF_ENABLED or MF_GRAYED), or -1 when there is no such entry.
     int EnableMenuItem(UINT item, UINT flags);
-    int CheckMenuItem(UINT item, UINT flags);
     int GetMenuItemCount() const;
     // The entry's number; 0 for a separator, -1 (as UINT) past the end.
     UINT GetMenuItemID(int position) const;
     // The entry's text (bytes) and its length, 0 when there is no such entry.
     int GetMenuString(UINT item, std::string& text, UINT flags) const;
-    bool RemoveMenu(UINT item, UINT flags);
 
     // Runs the menu at a screen position; the chosen entry goes to the command handler.
     void TrackPopupMenu(const QPoint& screenPos);

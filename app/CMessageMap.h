@@ -49,14 +49,6 @@ AFX_MSGMAP_ENTRY CommandRange(UINT id, UINT lastId, void (T::*fn)(UINT)) {
             }};
 }
 
-template <class T>
-AFX_MSGMAP_ENTRY Notify(UINT code, UINT id, UINT lastId, void (T::*fn)(NMHDR*, LRESULT*)) {
-    return {WM_NOTIFY, code, id, lastId, [fn](CCmdTarget* t, WPARAM, LPARAM l, LRESULT* r) {
-                (static_cast<T*>(t)->*fn)(reinterpret_cast<NMHDR*>(l), r);
-                return true;
-            }};
-}
-
 template <class T, class R>
 AFX_MSGMAP_ENTRY NotifyExRange(UINT code, UINT id, UINT lastId,
                                R (T::*fn)(UINT, NMHDR*, LRESULT*)) {
@@ -99,17 +91,6 @@ AFX_MSGMAP_ENTRY Plain(UINT message, void (T::*fn)()) {
             }};
 }
 
-// WM_QUERYDRAGICON: lParam points at the icon to fill.
-template <class T, class R>
-AFX_MSGMAP_ENTRY QueryDragIcon(R (T::*fn)()) {
-    return {WM_QUERYDRAGICON, 0, 0, 0, [fn](CCmdTarget* t, WPARAM, LPARAM l, LRESULT*) {
-                if (l != 0) {
-                    *reinterpret_cast<R*>(l) = (static_cast<T*>(t)->*fn)();
-                }
-                return true;
-            }};
-}
-
 }  // namespace AfxMsgMap
 
 #define DECLARE_MESSAGE_MAP()                      \
@@ -141,16 +122,10 @@ AFX_MSGMAP_ENTRY QueryDragIcon(R (T::*fn)()) {
 #define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
 #define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(LBN_DBLCLK, id, memberFxn)
-#define ON_NOTIFY(code, id, memberFxn) AfxMsgMap::Notify<ThisClass>((code), (id), (id), memberFxn),
-#define ON_NOTIFY_RANGE(code, id, idLast, memberFxn) \
-    AfxMsgMap::Notify<ThisClass>((code), (id), (idLast), memberFxn),
 #define ON_NOTIFY_EX_RANGE(code, id, idLast, memberFxn) \
     AfxMsgMap::NotifyExRange<ThisClass>((code), (id), (idLast), memberFxn),
 #define ON_NOTIFY_EX(code, id, memberFxn) ON_NOTIFY_EX_RANGE(code, id, id, memberFxn)
 #define ON_MESSAGE(message, memberFxn) AfxMsgMap::Message<ThisClass>((message), memberFxn),
 #define ON_WM_SYSCOMMAND() AfxMsgMap::SysCommand<ThisClass>(&ThisClass::OnSysCommand),
 #define ON_WM_TIMER() AfxMsgMap::Timer<ThisClass>(&ThisClass::OnTimer),
-#define ON_WM_PAINT() AfxMsgMap::Plain<ThisClass>(WM_PAINT, &ThisClass::OnPaint),
 #define ON_WM_DESTROY() AfxMsgMap::Plain<ThisClass>(WM_DESTROY, &ThisClass::OnDestroy),
-#define ON_WM_CLOSE() AfxMsgMap::Plain<ThisClass>(WM_CLOSE, &ThisClass::OnClose),
-#define ON_WM_QUERYDRAGICON() AfxMsgMap::QueryDragIcon<ThisClass>(&ThisClass::OnQueryDragIcon),

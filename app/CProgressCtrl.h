@@ -13,9 +13,6 @@ class CProgressCtrl : public CWnd {
     ~CProgressCtrl() override;
 
     QProgressBar* ProgressBar() const;
-    void SetRange(int lower, int upper);
-    void GetRange(int& lower, int& upper) const;
     // Gives the previous position; positions outside the range are clamped to it.
     int SetPos(int pos);
-    int GetPos() const;
 };

@@ -38,13 +38,11 @@ size_t CSortKeyIndex::Insert(const CSortKey& key) {
         root->children.push_back(std::move(right));
         m_root = std::move(root);
     }
-    ++m_size;
     return rank;
 }
 
 void CSortKeyIndex::Clear() {
     m_root.reset();
-    m_size = 0;
 }
 
 std::unique_ptr<CSortKeyIndex::Node> CSortKeyIndex::InsertUnder(Node& node, const CSortKey& key,

@@ -22,7 +22,6 @@ class CSortKeyIndex {
     // added in never are), and gives the number of keys held that sort before it.
     size_t Insert(const CSortKey& key);
     void Clear();
-    size_t Size() const { return m_size; }
     // Calls `visit` with every key, in order.
     template <typename Visitor>
     void ForEach(Visitor&& visit) const {
@@ -61,5 +60,4 @@ class CSortKeyIndex {
     }
 
     std::unique_ptr<Node> m_root;
-    size_t m_size = 0;
 };

@@ -40,7 +40,6 @@ class CToolBar : public CWnd {
     bool LoadToolBar(UINT resourceId);
 
     CToolBarCtrl& GetToolBarCtrl() { return m_ctrl; }
-    const CToolBarCtrl& GetToolBarCtrl() const { return m_ctrl; }
     QToolBar* ToolBar() const;
 
     // The tip the owner gives for tool `id` (bytes); empty when it gives none.

@@ -11,10 +11,6 @@ void CToolBarCtrl::SetToolBar(QToolBar* bar) {
     m_bar = bar;
 }
 
-QToolBar* CToolBarCtrl::ToolBar() const {
-    return m_bar.data();
-}
-
 CToolBarCtrl::~CToolBarCtrl() = default;
 
 QAction* CToolBarCtrl::Action(UINT id) const {
@@ -47,15 +43,6 @@ bool CToolBarCtrl::IsButtonChecked(UINT id) const {
     return action != nullptr && action->isChecked();
 }
 
-bool CToolBarCtrl::EnableButton(UINT id, bool enable) {
-    QAction* action = Action(id);
-    if (action == nullptr) {
-        return false;
-    }
-    action->setEnabled(enable);
-    return true;
-}
-
 bool CToolBarCtrl::IsButtonEnabled(UINT id) const {
     const QAction* action = Action(id);
     return action != nullptr && action->isEnabled();
@@ -72,11 +59,6 @@ int CToolBarCtrl::GetButtonID(int index) const {
     const QAction* action = m_bar->actions()[index];
     return action->isSeparator() ? 0
                                  : static_cast<int>(action->property(kCommandProperty).toUInt());
-}
-
-int CToolBarCtrl::CommandToIndex(UINT id) const {
-    const QAction* action = Action(id);
-    return action != nullptr ? static_cast<int>(m_bar->actions().indexOf(action)) : -1;
 }
 
 QWidget* CToolBarCtrl::GetButtonWidget(UINT id) const {

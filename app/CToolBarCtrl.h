@@ -16,18 +16,15 @@ class CToolBarCtrl {
     ~CToolBarCtrl();
 
     void SetToolBar(QToolBar* bar);
-    QToolBar* ToolBar() const;
 
     // False when there is no button `id`.
     bool CheckButton(UINT id, bool check = true);
     bool IsButtonChecked(UINT id) const;
-    bool EnableButton(UINT id, bool enable = true);
     bool IsButtonEnabled(UINT id) const;
     // Buttons and separators.
     int GetButtonCount() const;
     // The command number at a position (0 for a separator, -1 past the end).
     int GetButtonID(int index) const;
-    int CommandToIndex(UINT id) const;
     // The button's widget, or null.
     QWidget* GetButtonWidget(UINT id) const;
     QAction* Action(UINT id) const;

@@ -5,9 +5,7 @@
 #include "app/CCommandLineInfo.h"
 #include "app/CDeferredIconStyle.h"
 #include "app/CDisplayCheck.h"
-#include "app/CIconLoader.h"
 #include "app/CQtMessageBox.h"
-#include "app/CTextCodec.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
@@ -19,7 +17,7 @@ CWinApp* AfxGetApp() {
     return g_app;
 }
 
-CWinApp::CWinApp(const char* appName) : m_appName(appName != nullptr ? appName : "") {
+CWinApp::CWinApp() {
     g_app = this;
 }
 
@@ -59,15 +57,4 @@ int CWinApp::Run(int argc, char** argv) {
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
     ::ParseCommandLine(m_argc, m_argv, info);
-}
-
-std::string CWinApp::GetAppName() const {
-    if (!m_appName.empty()) {
-        return m_appName;
-    }
-    return CTextCodec::FromDisplay(CQtMessageBox::ProgramTitle());
-}
-
-QIcon CWinApp::LoadIcon(unsigned id) const {
-    return CIconLoader::LoadIcon(static_cast<int>(id));
 }

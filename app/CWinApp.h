@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QIcon>
-#include <string>
-
 #include "app/CCmdTarget.h"
 
 class CCommandLineInfo;
@@ -17,8 +14,7 @@ class CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)
 
   public:
-    // `appName` null: the program's title is the executable's base name.
-    explicit CWinApp(const char* appName = nullptr);
+    CWinApp();
     ~CWinApp() override;
 
     virtual bool InitInstance();
@@ -27,14 +23,10 @@ class CWinApp : public CCmdTarget {
 
     // Hands the arguments given to Run (after the program name) to `info`.
     void ParseCommandLine(CCommandLineInfo& info);
-    // The program's title: the name given, else the executable's base name.
-    std::string GetAppName() const;
-    QIcon LoadIcon(unsigned id) const;
 
     CDialog* m_pMainWnd = nullptr;
 
   private:
-    std::string m_appName;
     int m_argc = 0;
     char** m_argv = nullptr;
 };

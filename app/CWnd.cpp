@@ -121,16 +121,6 @@ int GetDlgCtrlID(const QWidget* widget) {
     return ok ? id : 0;
 }
 
-int GetSystemMetrics(int index) {
-    switch (index) {
-        case SM_CXICON:
-        case SM_CYICON:
-            return 32;
-        default:
-            return 0;
-    }
-}
-
 bool SetWindowPos(HWND widget, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     if (widget == nullptr) {
         return false;
@@ -158,10 +148,6 @@ bool SetWindowPos(HWND widget, HWND insertAfter, int x, int y, int cx, int cy, U
 }
 
 CWnd::CWnd() = default;
-
-CWnd::CWnd(QWidget* widget) {
-    Attach(widget);
-}
 
 CWnd::~CWnd() {
     for (auto& [id, timer] : m_timers) {
@@ -256,10 +242,6 @@ bool CWnd::ShowWindow(int nCmdShow) {
     return wasVisible;
 }
 
-bool CWnd::IsWindowVisible() const {
-    return m_widget != nullptr && m_widget->isVisible();
-}
-
 bool CWnd::EnableWindow(bool enable) {
     if (m_widget == nullptr) {
         return false;
@@ -271,16 +253,6 @@ bool CWnd::EnableWindow(bool enable) {
 
 bool CWnd::IsWindowEnabled() const {
     return m_widget != nullptr && m_widget->isEnabled();
-}
-
-bool CWnd::IsIconic() const {
-    return m_widget != nullptr && m_widget->isMinimized();
-}
-
-void CWnd::SetFocus() {
-    if (m_widget != nullptr) {
-        m_widget->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void CWnd::SetWidgetText(QWidget* widget, const std::string& bytes) {
@@ -360,26 +332,8 @@ std::string CWnd::GetWindowText() const {
     return GetWidgetText(m_widget);
 }
 
-void CWnd::SetDlgItemText(int id, const std::string& bytes) {
-    SetWidgetText(GetDlgItem(id), bytes);
-}
-
 std::string CWnd::GetDlgItemText(int id) const {
     return GetWidgetText(GetDlgItem(id));
-}
-
-void CWnd::SetFont(const QFont& font, bool redraw) {
-    if (m_widget == nullptr) {
-        return;
-    }
-    m_widget->setFont(font);
-    if (redraw) {
-        m_widget->update();
-    }
-}
-
-QFont CWnd::GetFont() const {
-    return m_widget != nullptr ? m_widget->font() : QFont();
 }
 
 void CWnd::GetWindowRect(QRect& rect) const {
@@ -399,24 +353,6 @@ void CWnd::GetClientRect(QRect& rect) const {
 void CWnd::ScreenToClient(QRect& rect) const {
     if (m_widget != nullptr) {
         rect.moveTopLeft(m_widget->mapFromGlobal(rect.topLeft()));
-    }
-}
-
-void CWnd::ScreenToClient(QPoint& point) const {
-    if (m_widget != nullptr) {
-        point = m_widget->mapFromGlobal(point);
-    }
-}
-
-void CWnd::ClientToScreen(QRect& rect) const {
-    if (m_widget != nullptr) {
-        rect.moveTopLeft(m_widget->mapToGlobal(rect.topLeft()));
-    }
-}
-
-void CWnd::ClientToScreen(QPoint& point) const {
-    if (m_widget != nullptr) {
-        point = m_widget->mapToGlobal(point);
     }
 }
 
@@ -450,23 +386,6 @@ void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
     MoveWindow(QRect(x, y, width, height), repaint);
 }
 
-bool CWnd::SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
-    if (m_widget == nullptr) {
-        return false;
-    }
-    if (m_widget->isWindow() && (flags & SWP_NOSIZE) == 0) {
-        QRect rect;
-        GetWindowRect(rect);
-        if ((flags & SWP_NOMOVE) == 0) {
-            rect.moveTopLeft(QPoint(x, y));
-        }
-        rect.setSize(QSize(cx, cy));
-        MoveWindow(rect, (flags & SWP_NOREDRAW) == 0);
-        flags |= SWP_NOMOVE | SWP_NOSIZE;
-    }
-    return ::SetWindowPos(m_widget, insertAfter, x, y, cx, cy, flags);
-}
-
 void CWnd::CenterWindow(CWnd* alternateOwner) {
     if (m_widget == nullptr) {
         return;
@@ -485,25 +404,6 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
         m_widget->move(rect.topLeft());
     } else if (QWidget* parent = m_widget->parentWidget()) {
         m_widget->move(parent->mapFromGlobal(rect.topLeft()));
-    }
-}
-
-void CWnd::Invalidate(bool) {
-    if (m_widget != nullptr) {
-        m_widget->update();
-    }
-}
-
-void CWnd::UpdateWindow() {
-    if (m_widget != nullptr) {
-        m_widget->repaint();
-    }
-}
-
-void CWnd::RedrawWindow() {
-    if (m_widget != nullptr) {
-        m_widget->update();
-        m_widget->repaint();
     }
 }
 
@@ -610,8 +510,6 @@ void CWnd::OnSysCommand(UINT nID, LPARAM) {
             break;
     }
 }
-
-void CWnd::OnPaint() {}
 
 void CWnd::OnDestroy() {}
 

@@ -21,11 +21,9 @@ class CWnd : public CCmdTarget {
 
   public:
     CWnd();
-    explicit CWnd(QWidget* widget);
     ~CWnd() override;
 
     QWidget* GetSafeHwnd() const { return m_widget.data(); }
-    QWidget* Widget() const { return m_widget.data(); }
 
     // Attaches this object to `widget` (which then finds it through FromHandle) and calls
     // PreSubclassWindow(). False for a null widget.
@@ -41,23 +39,16 @@ class CWnd : public CCmdTarget {
     // The window's owner: for a dialog the window it was created for, else the parent.
     virtual CWnd* GetOwner() const;
 
-    bool ShowWindow(int nCmdShow);  // gives whether it was visible
-    bool IsWindowVisible() const;
+    bool ShowWindow(int nCmdShow);          // gives whether it was visible
     bool EnableWindow(bool enable = true);  // gives whether it was disabled
     bool IsWindowEnabled() const;
-    bool IsIconic() const;
-    void SetFocus();
 
     // The text as bytes: a window's caption, a label's, button's, edit box's or group box's
     // text, a combo box's selected item.
     void SetWindowText(const std::string& bytes);
     std::string GetWindowText() const;
     void GetWindowText(std::string& bytes) const { bytes = GetWindowText(); }
-    void SetDlgItemText(int id, const std::string& bytes);
     std::string GetDlgItemText(int id) const;
-
-    void SetFont(const QFont& font, bool redraw = true);
-    QFont GetFont() const;
 
     // Rectangles: the window's in screen coordinates (a top-level window with its frame),
     // the client area from (0, 0). MoveWindow takes parent client coordinates for a child
@@ -65,17 +56,10 @@ class CWnd : public CCmdTarget {
     void GetWindowRect(QRect& rect) const;
     void GetClientRect(QRect& rect) const;
     void ScreenToClient(QRect& rect) const;
-    void ScreenToClient(QPoint& point) const;
-    void ClientToScreen(QRect& rect) const;
-    void ClientToScreen(QPoint& point) const;
     void MoveWindow(const QRect& rect, bool repaint = true);
     void MoveWindow(int x, int y, int width, int height, bool repaint = true);
-    bool SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
     // Centres the window over `alternateOwner`, else its owner, else the screen.
     void CenterWindow(CWnd* alternateOwner = nullptr);
-    void Invalidate(bool erase = true);
-    void UpdateWindow();
-    void RedrawWindow();
 
     // Messages go through the message map, then to DefWindowProc. PostMessage may be called
     // from any thread; the message is handled later on the window's thread (dropped when the
@@ -94,7 +78,6 @@ class CWnd : public CCmdTarget {
     // Default handlers, called through ON_WM_... entries.
     virtual void OnTimer(UINT_PTR nIDEvent);
     virtual void OnSysCommand(UINT nID, LPARAM lParam);
-    virtual void OnPaint();
     virtual void OnDestroy();
     virtual void OnClose();
 

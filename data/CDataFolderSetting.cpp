@@ -1,12 +1,7 @@
 #include "data/CDataFolderSetting.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <vector>
-
 #include "data/COriginalCopies.h"
+#include "platform/CEnvironment.h"
 #include "platform/CFileOperations.h"
 #include "platform/CModuleFileName.h"
 #include "platform/CRegKey.h"
@@ -17,30 +12,6 @@ void EndWithSlash(std::string& folder) {
     if (folder.empty() || folder.back() != '/') {
         folder += '/';
     }
-}
-
-// The value of an environment variable when it is an absolute path.
-std::optional<std::string> AbsolutePathFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || value[0] != '/') {
-        return std::nullopt;
-    }
-    return std::string(value);
-}
-
-std::optional<std::string> HomeFolder() {
-    if (std::optional<std::string> home = AbsolutePathFromEnvironment("HOME")) {
-        return home;
-    }
-    constexpr size_t kEntryBufferSize = 16384;
-    std::vector<char> buffer(kEntryBufferSize);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
-        found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') {
-        return std::nullopt;
-    }
-    return std::string(found->pw_dir);
 }
 
 }  // namespace
@@ -87,21 +58,15 @@ std::string CDataFolderSetting::DefaultFolder(const char* modulePath) {
     if (std::optional<std::string> folder = CModuleFileName::Folder(modulePath)) {
         return *folder;
     }
-    const char* temp = std::getenv("TMPDIR");
-    std::string folder = temp != nullptr && *temp != '\0' ? temp : "/tmp";
+    std::string folder = CEnvironment::TemporaryFolder();
     EndWithSlash(folder);
     return folder;
 }
 
 std::optional<std::string> CDataFolderSetting::UserFolder() {
-    std::optional<std::string> data = AbsolutePathFromEnvironment("XDG_DATA_HOME");
+    std::optional<std::string> data = CEnvironment::DataHome();
     if (!data) {
-        std::optional<std::string> home = HomeFolder();
-        if (!home) {
-            return std::nullopt;
-        }
-        EndWithSlash(*home);
-        data = *home + ".local/share";
+        return std::nullopt;
     }
     EndWithSlash(*data);
     return *data + "grimlore/";

@@ -24,7 +24,7 @@ class CDataFolderSetting {
     static void Save(const std::string& folder);
 
     // The folder used when none is stored: that of `modulePath` or of the running executable,
-    // or else the system temp folder ($TMPDIR, else /tmp), ending with "/".
+    // or else the system temp folder (CEnvironment::TemporaryFolder), ending with "/".
     static std::string DefaultFolder(const char* modulePath);
 
     // The data files delivered beside the program, which a new per-user folder starts with.
@@ -45,7 +45,6 @@ class CDataFolderSetting {
     static bool IsUserFolderOfInstalledCopy(const std::string& dataFolder,
                                             const std::string& programFolder);
     // $XDG_DATA_HOME/grimlore/, or <home>/.local/share/grimlore/ when that is not set or not an
-    // absolute path (home: $HOME, else the user's entry in the password database); nothing when
-    // no home folder is known.
+    // absolute path (CEnvironment::DataHome); nothing when no home folder is known.
     static std::optional<std::string> UserFolder();
 };

@@ -21,7 +21,6 @@ class CRecordIdIndex {
     void Swap(CRecordIdIndex& other, const CRecordTable& table, const CRecordTable& otherTable);
 
     const CreatureRecord* Find(std::string_view id) const;
-    size_t Size() const { return m_count; }
 
     // The hash of a short text that the index uses.
     static uint32_t Hash(std::string_view text);

@@ -13,7 +13,6 @@ class CreatureRecord {
   public:
     // The field under `column` (exact, case-sensitive), or nothing when the column is absent.
     std::optional<std::string_view> Find(std::string_view column) const;
-    bool Has(std::string_view column) const { return Find(column).has_value(); }
 
     // Fields by position, for readers and tests.
     size_t FieldCount() const { return m_fieldCount; }

@@ -43,7 +43,6 @@ class CRegFile {
     static CRegFile Parse(std::string rootName, std::string_view text);
     std::string Write() const;
 
-    const std::string& RootName() const { return m_rootName; }
     // A key path is names joined by single "\"; "" is the root itself. No name is empty or
     // holds a line break.
     static bool IsValidPath(std::string_view path);

@@ -1,47 +1,27 @@
 #include "platform/CRegistryStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "platform/CEnvironment.h"
 #include "platform/CFileDescriptor.h"
 
 namespace {
 
 enum class ReadResult { kRead, kMissing, kFailed };
 
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 std::string WithoutFinalSlash(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') {
         folder.pop_back();
     }
     return folder;
-}
-
-std::string HomeFolder() {
-    std::string home = Environment("HOME");
-    if (home.empty()) {
-        std::vector<char> buffer(16384);
-        passwd entry{};
-        passwd* found = nullptr;
-        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-            found != nullptr && found->pw_dir != nullptr) {
-            home = found->pw_dir;
-        }
-    }
-    return home;
 }
 
 ReadResult ReadWhole(const std::string& path, std::string& bytes) {
@@ -129,16 +109,11 @@ bool ReplaceFile(const std::string& folder, const std::string& name, const std::
 }  // namespace
 
 std::string CRegistryStore::Folder() {
-    std::string folder = Environment("GRIMLORE_REGISTRY_DIR");
-    if (folder.empty()) {
-        std::string config = WithoutFinalSlash(Environment("XDG_CONFIG_HOME"));
-        if (config.empty() || config.front() != '/') {
-            const std::string home = WithoutFinalSlash(HomeFolder());
-            config = home.empty() ? "" : home + "/.config";
-        }
-        folder = config.empty() ? "" : config + "/grimlore";
+    if (std::optional<std::string> folder = CEnvironment::Value("GRIMLORE_REGISTRY_DIR")) {
+        return WithoutFinalSlash(*folder);
     }
-    return WithoutFinalSlash(folder);
+    const std::optional<std::string> config = CEnvironment::ConfigHome();
+    return config ? WithoutFinalSlash(*config) + "/grimlore" : "";
 }
 
 const char* CRegistryStore::FileName(Root root) {

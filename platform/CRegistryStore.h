@@ -8,7 +8,8 @@
 
 // Where and how the two registry roots are kept: HKEY_LOCAL_MACHINE in system.reg and
 // HKEY_CURRENT_USER in user.reg, in the folder $GRIMLORE_REGISTRY_DIR, or else
-// $XDG_CONFIG_HOME/grimlore (~/.config/grimlore when that is not set).
+// $XDG_CONFIG_HOME/grimlore (~/.config/grimlore when that is not set or not an absolute path;
+// CEnvironment::ConfigHome).
 //
 // Readers take the file as it is: it is only ever replaced whole. A change is made under an
 // exclusive lock on a lock file beside the .reg file, on the file as it is at that moment, and

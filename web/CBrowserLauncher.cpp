@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/CEnvironment.h"
+
 namespace {
 
 constexpr const char* kBrowserVariable = "GRIMLORE_BROWSER";
@@ -18,17 +20,15 @@ bool IsExecutableFile(const std::string& path) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// A new, empty folder under the system's temporary folder; "" when none can be made.
+// A new, empty folder under the system's temporary folder (under /tmp when that is not a
+// folder); "" when none can be made.
 std::string MakeProfileFolder() {
+    std::string temp = CEnvironment::TemporaryFolder();
     std::error_code error;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-    std::string pattern =
-        ((error ? std::filesystem::path("/tmp") : temp) / kProfilePattern).string();
+    if (!std::filesystem::is_directory(temp, error)) {
+        temp = CEnvironment::kDefaultTemporaryFolder;
+    }
+    std::string pattern = (std::filesystem::path(temp) / kProfilePattern).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         return {};
     }
@@ -51,7 +51,7 @@ std::optional<std::string> CBrowserLauncher::FindProgram(const std::string& name
     if (name.find('/') != std::string::npos) {
         return IsExecutableFile(name) ? std::optional<std::string>(name) : std::nullopt;
     }
-    std::istringstream folders(Environment("PATH"));
+    std::istringstream folders(CEnvironment::Value("PATH").value_or(""));
     std::string folder;
     while (std::getline(folders, folder, ':')) {
         if (folder.empty() || folder.front() != '/') {
@@ -66,9 +66,8 @@ std::optional<std::string> CBrowserLauncher::FindProgram(const std::string& name
 }
 
 std::optional<std::string> CBrowserLauncher::FindExecutable() const {
-    const std::string chosen = Environment(kBrowserVariable);
-    if (!chosen.empty()) {
-        return FindProgram(chosen);
+    if (const std::optional<std::string> chosen = CEnvironment::Value(kBrowserVariable)) {
+        return FindProgram(*chosen);
     }
     for (const std::string& name : KnownBrowsers()) {
         if (auto path = FindProgram(name)) {

@@ -54,8 +54,6 @@ class CDevToolsClient {
     // True once a page is under control and reports its events: a navigation asked for now
     // is sent at once.
     bool IsReady() const { return m_pageReady; }
-    // The page under control ("" while there is none); its main frame has the same identifier.
-    const std::string& PageId() const { return m_target; }
     // The address that the page's main frame shows, "" before the first page is shown.
     const std::string& LocationURL() const { return m_location; }
 

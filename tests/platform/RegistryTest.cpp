@@ -330,27 +330,21 @@ TEST_F(Registry, MissingFolderIsCreatedWhenWriting) {
 
 TEST_F(Registry, FolderComesFromTheEnvironment) {
     struct Case {
-        const char* registryDir;
-        const char* configHome;
-        const char* home;
+        std::optional<std::string> registryDir;  // nothing: not set
+        std::optional<std::string> configHome;
+        std::optional<std::string> home;
         std::string folder;
     };
     const std::vector<Case> cases = {
         {"/r", "/c", "/h", "/r"},
         {"", "/c/", "/h", "/c/grimlore"},
-        {nullptr, "relative", "/h", "/h/.config/grimlore"},
-        {nullptr, nullptr, "/h/", "/h/.config/grimlore"},
+        {std::nullopt, "relative", "/h", "/h/.config/grimlore"},
+        {std::nullopt, std::nullopt, "/h/", "/h/.config/grimlore"},
     };
-    const auto value = [](const char* text) {
-        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
-    };
-    const CScopedEnvironmentVariable registryDir("GRIMLORE_REGISTRY_DIR", std::nullopt);
-    const CScopedEnvironmentVariable configHome("XDG_CONFIG_HOME", std::nullopt);
-    const CScopedEnvironmentVariable home("HOME", std::nullopt);
     for (const Case& c : cases) {
-        registryDir.Set(value(c.registryDir));
-        configHome.Set(value(c.configHome));
-        home.Set(value(c.home));
+        const CScopedEnvironmentVariable registryDir("GRIMLORE_REGISTRY_DIR", c.registryDir);
+        const CScopedEnvironmentVariable configHome("XDG_CONFIG_HOME", c.configHome);
+        const CScopedEnvironmentVariable home("HOME", c.home);
         EXPECT_EQ(CRegistryStore::Folder(), c.folder);
     }
 }
