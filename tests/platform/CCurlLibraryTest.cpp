@@ -16,10 +16,13 @@
 
 namespace {
 
-// The body of `url`, fetched line by line, or "(failed)".
-std::string Fetch(const std::string& url) {
+// The body of `url`, fetched line by line, or "(failed)". `opened` is set once the request has
+// had its answer (or none).
+std::string Fetch(const std::string& url, std::atomic<bool>& opened) {
     CInternetSession session("grimlore-test", nullptr);
     std::unique_ptr<CHttpFile> response = session.OpenURL(url);
+    // Relaxed: the thread that waits for it is to learn nothing else through it.
+    opened.store(true, std::memory_order_relaxed);
     if (response == nullptr) {
         return "(failed)";
     }
@@ -38,9 +41,10 @@ std::string Fetch(const std::string& url) {
     return body;
 }
 
-// The program's start-up may start the HTTP library late, while a download on the worker is
-// starting it too and reading through its functions: each time, both find it started, with the
-// one table, and the download gets its whole body.
+// The program's start-up may look at the HTTP library and start it late, while a download on
+// the worker is starting it too and reading through its functions: the table is never seen
+// half loaded, both find the library started with the one table, and the download gets its
+// whole body.
 TEST(CCurlLibraryTest, AStartUpRacingATransferFindsTheSameLoadedLibrary) {
     CTestHttpServer server;
     ASSERT_TRUE(server.IsListening());
@@ -54,13 +58,23 @@ TEST(CCurlLibraryTest, AStartUpRacingATransferFindsTheSameLoadedLibrary) {
     for (int round = 0; round < 10; ++round) {
         CCurlLibrary::Cleanup();  // no transfer runs now: each round starts the library again
         std::atomic<bool> go{false};
+        std::atomic<bool> opened{false};
         std::string received;
         std::thread download([&]() {
             go.wait(false);
-            received = Fetch(server.Url("/monsters.csv"));
+            received = Fetch(server.Url("/monsters.csv"), opened);
         });
         go = true;
         go.notify_one();
+        // Start-up looks at the table while the download may be loading it.
+        bool whole = true;
+        while (!opened.load(std::memory_order_relaxed)) {
+            const CCurlFunctions& seen = CCurlFunctions::Loaded();
+            whole = whole && (seen.Complete() ||
+                              (seen.global_init == nullptr && seen.multi_info_read == nullptr));
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(whole) << "round " << round;
         const bool started = CCurlLibrary::Startup();
         const CCurlFunctions& loaded = CCurlFunctions::Loaded();
         const bool complete = loaded.Complete();
