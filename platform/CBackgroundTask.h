@@ -15,8 +15,8 @@
 // Who waits, and when: the task's owner, always. Wait() returns once the function has ended;
 // Get() waits the same way, then gives what the function returned or throws the exception
 // that left it; the destructor waits when the owner has not. A task is never detached: its
-// thread never outlives the task object, nor, while the task lives, what its function uses.
-// The owner's thread sleeps while it waits; it never spins.
+// thread has ended before the task object goes, so what the function uses need live no longer
+// than the task. The owner's thread sleeps while it waits; it never spins.
 //
 // When the system cannot start a thread, Start throws std::system_error, as
 // std::async(std::launch::async, ...) does: the function never runs and the task stays

@@ -96,7 +96,7 @@ void SetNonBlocking(int fd) {
 // everything the copies need (paths, argument and environment arrays, descriptors, the
 // descriptor limit) is made before the fork. Processes are made by ForkCopy with _Fork, which,
 // unlike fork, runs no fork handlers and is async-signal-safe itself, so that a copy can make
-// the next one.
+// the next one (only a ThreadSanitizer build uses fork, see ForkCopy).
 //
 // The calls made in the copies, all async-signal-safe: _Fork, setsid, setpgid, sigemptyset,
 // sigprocmask, dup2, fcntl, close, close_range, open, read, write, kill, lstat, nanosleep,
