@@ -3,12 +3,13 @@
 #include <QComboBox>
 #include <QTimer>
 #include <algorithm>
-#include <future>
+#include <array>
 #include <iterator>
 #include <system_error>
 #include <thread>
 
 #include "app/CTextCodec.h"
+#include "platform/CBackgroundTask.h"
 
 namespace {
 
@@ -150,19 +151,21 @@ void CComboBoxModel::AddMany(std::vector<std::string> texts, const std::vector<v
             ? 1
             : std::min<size_t>({kMaxShares, texts.size() / kItemsPerShare,
                                 std::max(1u, std::thread::hardware_concurrency())});
-    std::vector<std::future<void>> others;
+    // The other shares, waited for before this function leaves, also by an exception.
+    std::array<CBackgroundTask<>, kMaxShares - 1> others;
     const size_t share = (texts.size() + shares - 1) / shares;
     for (size_t k = 1; k < shares; ++k) {
+        const size_t begin = k * share;
+        const size_t end = std::min(texts.size(), (k + 1) * share);
         try {
-            others.push_back(std::async(std::launch::async, makeItems, k * share,
-                                        std::min(texts.size(), (k + 1) * share)));
+            others[k - 1].Start([&makeItems, begin, end]() { makeItems(begin, end); });
         } catch (const std::system_error&) {
-            makeItems(k * share, std::min(texts.size(), (k + 1) * share));
+            makeItems(begin, end);  // no thread for it: made here
         }
     }
     makeItems(0, std::min(texts.size(), share));
-    for (std::future<void>& other : others) {
-        other.get();
+    for (CBackgroundTask<>& other : others) {
+        other.Get();
     }
     if (!m_sorted) {
         Flush();

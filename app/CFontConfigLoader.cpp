@@ -3,9 +3,10 @@
 #include <fontconfig/fontconfig.h>
 #include <sched.h>
 
-#include <future>
 #include <mutex>
 #include <system_error>
+
+#include "platform/CBackgroundTask.h"
 
 namespace {
 
@@ -24,18 +25,18 @@ int UsableProcessors() {
 
 std::mutex g_mutex;
 // Waited for at the latest when the program ends.
-std::future<void> g_loading;
+CBackgroundTask<> g_loading;
 
 }  // namespace
 
 void CFontConfigLoader::BeginLoading() {
     const std::lock_guard lock(g_mutex);
-    if (g_loading.valid() || UsableProcessors() < kMinimumProcessors) {
+    if (g_loading.Started() || UsableProcessors() < kMinimumProcessors) {
         return;
     }
     try {
         // The library is thread-safe; a failure here is met again, and reported, by Qt.
-        g_loading = std::async(std::launch::async, [] { FcInit(); });
+        g_loading.Start([] { FcInit(); });
     } catch (const std::system_error&) {
         // No thread to read on: Qt reads it when it needs it.
     }
@@ -43,7 +44,5 @@ void CFontConfigLoader::BeginLoading() {
 
 void CFontConfigLoader::WaitLoaded() {
     const std::lock_guard lock(g_mutex);
-    if (g_loading.valid()) {
-        g_loading.wait();
-    }
+    g_loading.Wait();
 }

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <future>
 #include <limits>
 #include <memory>
 #include <new>
 #include <system_error>
-#include <thread>
 
 #include "data/CDataFolderSetting.h"
 #include "data/CFaunaCsvReader.h"
 #include "data/CMonstersCsvReader.h"
+#include "platform/CBackgroundTask.h"
 #include "platform/CFileOperations.h"
 #include "platform/CHttpFile.h"
 #include "platform/CInternetException.h"
@@ -33,8 +32,8 @@ struct Preload {
     CDataset::TypeIndex typeIndex;
     CDataset::TypeNames typeNames;
     // Declared last, so that they are waited for before the tables go.
-    std::future<void> faunaRead;
-    std::future<void> monstersRead;
+    CBackgroundTask<> faunaRead;
+    CBackgroundTask<> monstersRead;
 };
 std::unique_ptr<Preload> g_preload;
 
@@ -48,13 +47,12 @@ void CDataset::StartPreload(const char* modulePath) {
     preload->monstersPath = folder + kMonstersFileName;
     Preload* p = preload.get();
     try {
-        p->faunaRead = std::async(std::launch::async, [p]() {
+        p->faunaRead.Start([p]() {
             ReadFauna(p->faunaPath, p->fauna);
             IndexTypes(p->fauna, p->typeIndex, p->typeNames);
         });
-        p->monstersRead = std::async(std::launch::async, [p]() {
-            ReadMonsters(p->monstersPath, p->monsters, p->monsterIndex);
-        });
+        p->monstersRead.Start(
+            [p]() { ReadMonsters(p->monstersPath, p->monsters, p->monsterIndex); });
     } catch (const std::system_error&) {
         return;  // no thread to read on: the files are read by Load (a started read is waited for)
     }
@@ -66,13 +64,13 @@ bool CDataset::TakePreload() {
         return false;
     }
     const std::unique_ptr<Preload> preload = std::move(g_preload);
-    preload->faunaRead.wait();
-    preload->monstersRead.wait();
+    preload->faunaRead.Wait();
+    preload->monstersRead.Wait();
     if (preload->faunaPath != m_faunaPath || preload->monstersPath != m_monstersPath) {
         return false;
     }
-    preload->faunaRead.get();
-    preload->monstersRead.get();
+    preload->faunaRead.Get();
+    preload->monstersRead.Get();
     m_faunaRecords.Swap(preload->fauna);
     m_monsterRecords.Swap(preload->monsters);
     m_monsterIndex.Swap(preload->monsterIndex, m_monsterRecords, preload->monsters);
@@ -254,13 +252,19 @@ constexpr size_t kTypesForConcurrentNames = 8192;
 // How many type spellings IndexTypes keeps at hand (a power of two).
 constexpr size_t kSpellingsKept = 4096;
 
+// How far the names may run ahead of a sleeping filer before it is woken (a power of two):
+// waking it for every name would cost the adding thread a system call each time.
+constexpr size_t kNamesPerWake = 1024;
+
 // The type names of new keys, in the order the keys were added, filed by a second thread while
 // the first goes on through the records: the names map ends as if each had been added at once.
+// The filer sleeps whenever it has caught up, until kNamesPerWake more names have come or the
+// adding is finished.
 class CTypeNameFiler {
   public:
     CTypeNameFiler(CDataset::TypeNames& names, size_t room) : m_names(names) {
         m_pending.resize(room);
-        m_thread = std::thread([this]() { Run(); });
+        m_filer.Start([this]() { return Run(); });
     }
     ~CTypeNameFiler() { Finish(); }
 
@@ -268,14 +272,19 @@ class CTypeNameFiler {
     void Add(const std::string& key, std::string_view name) {
         m_pending[m_added] = Pending{&key, name};
         m_published.store(++m_added, std::memory_order_release);
+        if ((m_added & (kNamesPerWake - 1)) == 0) {
+            WakeFiler();
+        }
     }
     // Waits for every name to be filed; false when memory ran out on the way.
     bool Finish() {
-        if (m_thread.joinable()) {
+        if (!m_waited) {
             m_finished.store(true, std::memory_order_release);
-            m_thread.join();
+            WakeFiler();
+            m_filedAll = m_filer.Get();
+            m_waited = true;
         }
-        return !m_failed;
+        return m_filedAll;
     }
 
   private:
@@ -283,26 +292,41 @@ class CTypeNameFiler {
         const std::string* key;  // in the type index, whose nodes do not move
         std::string_view name;
     };
-    void Run() {
+
+    // After a name is published or the adding finished. Either the filer, going to sleep, sees
+    // what was stored before the fence, or it is seen asleep here: it never sleeps through it.
+    void WakeFiler() {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (m_asleep.load(std::memory_order_relaxed)) {
+            m_asleep.store(false, std::memory_order_release);
+            m_asleep.notify_one();
+        }
+    }
+
+    bool Run() {
         size_t filed = 0;
         for (;;) {
-            const bool finished = m_finished.load(std::memory_order_acquire);
             const size_t published = m_published.load(std::memory_order_acquire);
-            if (filed == published) {
-                if (finished) {
-                    return;
-                }
-                std::this_thread::yield();
-                continue;
-            }
             for (; filed < published; ++filed) {
                 try {
                     m_names.emplace(*m_pending[filed].key, m_pending[filed].name);
                 } catch (const std::bad_alloc&) {
-                    m_failed = true;
-                    return;
+                    return false;
                 }
             }
+            if (m_finished.load(std::memory_order_acquire)) {
+                // Every name was published before the finish.
+                if (m_published.load(std::memory_order_acquire) == filed) {
+                    return true;
+                }
+                continue;
+            }
+            m_asleep.store(true, std::memory_order_seq_cst);
+            if (m_published.load(std::memory_order_seq_cst) == filed &&
+                !m_finished.load(std::memory_order_seq_cst)) {
+                m_asleep.wait(true, std::memory_order_acquire);
+            }
+            m_asleep.store(false, std::memory_order_relaxed);
         }
     }
 
@@ -311,8 +335,11 @@ class CTypeNameFiler {
     size_t m_added = 0;
     std::atomic<size_t> m_published{0};
     std::atomic<bool> m_finished{false};
-    bool m_failed = false;  // read after the join
-    std::thread m_thread;
+    std::atomic<bool> m_asleep{false};
+    bool m_waited = false;
+    bool m_filedAll = false;
+    // Declared last: its thread has ended before the rest goes.
+    CBackgroundTask<bool> m_filer;
 };
 
 }  // namespace

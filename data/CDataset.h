@@ -44,9 +44,11 @@ class CDataset : public CCreatureSheet {
     // Re-reads both files and rebuilds the indexes. Invalidates every record pointer.
     void Load();
     // Starts reading the files of the stored data folder (as a dataset made with `modulePath`
-    // finds it) on worker threads, so that the program's start-up can go on meanwhile. The
-    // next Load takes what was read when it reads the same files, waiting for the rest;
-    // otherwise the reading is dropped. Called from the main thread only.
+    // finds it) as background tasks, so that the program's start-up can go on meanwhile. The
+    // next Load waits for them and takes what was read when it reads the same files; otherwise
+    // the reading is dropped. Reading that no Load takes is waited for by the next
+    // StartPreload, or when the program ends. Without threads to read on, Load reads the files
+    // itself. Called from the main thread only.
     static void StartPreload(const char* modulePath);
     const CreatureRecord* FindMonster(std::string_view faunaId) const;
     // The fauna records of a type (upper-cased before the lookup), or null.

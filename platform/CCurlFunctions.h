@@ -23,6 +23,8 @@ struct CCurlFunctions {
 
     // True when every entry was found.
     bool Complete() const;
-    // The table of the loaded library; every entry null until CCurlLibrary has loaded it.
+    // The table of the loaded library; every entry null until CCurlLibrary::Startup has first
+    // succeeded. It is loaded once and never changes after, so any thread may read it without
+    // a lock, whatever another thread's Startup or Cleanup does meanwhile.
     static const CCurlFunctions& Loaded();
 };

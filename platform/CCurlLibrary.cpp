@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/CCurlFunctions.h"
@@ -40,10 +41,31 @@ CCurlFunctions LoadFunctions() {
     return curl;
 }
 
-// Guards the table and the started flag.
+// Guards the loading of the table, the started flag and the library's initialisation and
+// clean-up.
 std::mutex g_mutex;
-CCurlFunctions g_curl;
 bool g_started = false;
+// The table is filled once, by the first Startup that finds the library whole, on whatever
+// thread that runs (start-up, or a transfer on the download worker). It is published complete
+// and never written again, so that Loaded() hands it out without a lock.
+CCurlFunctions g_table;
+std::atomic<const CCurlFunctions*> g_published{nullptr};
+const CCurlFunctions kNoFunctions;
+
+// The loaded table, loading it unless that has been done; null while the library or one of its
+// functions cannot be found (a later call looks again). Under g_mutex.
+const CCurlFunctions* LoadOnce() {
+    if (const CCurlFunctions* table = g_published.load(std::memory_order_relaxed)) {
+        return table;
+    }
+    const CCurlFunctions found = LoadFunctions();
+    if (!found.Complete()) {
+        return nullptr;
+    }
+    g_table = found;
+    g_published.store(&g_table, std::memory_order_release);
+    return &g_table;
+}
 
 }  // namespace
 
@@ -57,7 +79,8 @@ bool CCurlFunctions::Complete() const {
 }
 
 const CCurlFunctions& CCurlFunctions::Loaded() {
-    return g_curl;
+    const CCurlFunctions* table = g_published.load(std::memory_order_acquire);
+    return table != nullptr ? *table : kNoFunctions;
 }
 
 bool CCurlLibrary::Startup() {
@@ -65,9 +88,8 @@ bool CCurlLibrary::Startup() {
     if (g_started) {
         return true;
     }
-    g_curl = LoadFunctions();
-    if (!g_curl.Complete() || g_curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-        g_curl = CCurlFunctions();
+    const CCurlFunctions* curl = LoadOnce();
+    if (curl == nullptr || curl->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         return false;
     }
     g_started = true;
@@ -77,7 +99,7 @@ bool CCurlLibrary::Startup() {
 void CCurlLibrary::Cleanup() {
     const std::lock_guard lock(g_mutex);
     if (g_started) {
-        g_curl.global_cleanup();
+        CCurlFunctions::Loaded().global_cleanup();
         g_started = false;
     }
 }

@@ -5,9 +5,10 @@
 
 #include "platform/CReplaceableService.h"
 
-// Starts the system threads of the program's workers (CWinThread).
+// Starts the system threads of the program: the download worker's (CWinThread) and those of
+// the background tasks (CBackgroundTask).
 //
-// Workers start through Current(): the system's threads unless a test has installed a starter
+// Threads start through Current(): the system's threads unless a test has installed a starter
 // that fails, as a system out of threads does.
 class CThreadStarter : public CReplaceableService<CThreadStarter> {
   public:

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ThreadSanitizer.h"
+
 extern char** environ;
 
 namespace {
@@ -87,8 +89,29 @@ void SetNonBlocking(int fd) {
     }
 }
 
-// What follows runs in a forked copy of this process, where only async-signal-safe calls
-// are allowed: no memory is allocated and no lock is taken.
+// What follows runs in a forked copy of this process. The copy has only the thread that
+// forked it: a lock another thread held (of malloc, stdio, the environment, the dynamic
+// loader) stays taken there for ever, so only async-signal-safe functions may be called. No
+// memory is allocated, nothing of stdio, std::string or getenv is used, and nothing throws;
+// everything the copies need (paths, argument and environment arrays, descriptors, the
+// descriptor limit) is made before the fork. Processes are made by ForkCopy with _Fork, which,
+// unlike fork, runs no fork handlers and is async-signal-safe itself, so that a copy can make
+// the next one (only a ThreadSanitizer build uses fork, see ForkCopy).
+//
+// The calls made in the copies, all async-signal-safe: _Fork, setsid, setpgid, sigemptyset,
+// sigprocmask, dup2, fcntl, close, close_range, open, read, write, kill, lstat, nanosleep,
+// waitpid, execve and _exit (and errno).
+
+// A new process, a copy of this one with only the calling thread. ThreadSanitizer's runtime,
+// whose wrappers of close, read, write and the like run in the copy too, readies itself for
+// the copy only in fork, which it intercepts: its builds use that.
+pid_t ForkCopy() {
+#ifdef GRIMLORE_THREAD_SANITIZER
+    return ::fork();
+#else
+    return ::_Fork();
+#endif
+}
 
 void WriteReport(int fd, int kind, int value) {
     const Report report{kind, value};
@@ -153,10 +176,10 @@ pid_t StartDetached(const Body& body, int& failure) {
         failure = errno;
         return -1;
     }
-    const pid_t child = ::fork();
+    const pid_t child = ForkCopy();
     if (child == 0) {
         ::setsid();
-        const pid_t grandchild = ::fork();
+        const pid_t grandchild = ForkCopy();
         if (grandchild == 0) {
             // A process group of its own, which its own helper processes join.
             ::setpgid(0, 0);
@@ -361,7 +384,7 @@ void CBrowserProcess::Release() {
                 }
                 struct stat gone {};
                 for (int i = 0; i < kRemoveAttempts && ::lstat(folder, &gone) == 0; ++i) {
-                    const pid_t remover = ::fork();
+                    const pid_t remover = ForkCopy();
                     if (remover == 0) {
                         ::execve(kRemoveProgram, const_cast<char**>(removeArgv), noEnvironment);
                         ::_exit(127);

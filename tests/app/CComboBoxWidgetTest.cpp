@@ -1,9 +1,11 @@
 // Drop-down lists: sorted insertion ignoring case, attached pointers, selection and errors.
 #include <QComboBox>
 #include <QtTest>
+#include <optional>
 
 #include "app/CComboBox.h"
 #include "app/CComboBoxModel.h"
+#include "tests/support/CFailingThreadStarter.h"
 
 class CComboBoxWidgetTest : public QObject {
     Q_OBJECT
@@ -166,26 +168,36 @@ void CComboBoxWidgetTest::FillAtOnceMatchesFillingOneByOne() {
         }
         texts.push_back(text);
     }
-    SortedBox one;
-    SortedBox many;
     std::vector<int> tags(texts.size() + 2);
     auto addOne = [&](SortedBox& box, const std::string& text, size_t tag) {
         box.box.SetItemDataPtr(box.box.AddString(text), &tags[tag]);
     };
-    addOne(one, "Lesser", texts.size());
-    addOne(many, "Lesser", texts.size());
-    std::vector<void*> data;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        addOne(one, texts[i], i);
-        data.push_back(&tags[i]);
-    }
-    QCOMPARE(many.box.AddStrings(texts, data), static_cast<int>(texts.size()) + 1);
-    addOne(one, "lesser gribble", texts.size() + 1);
-    addOne(many, "lesser gribble", texts.size() + 1);
-    QCOMPARE(many.box.GetCount(), one.box.GetCount());
-    QCOMPARE(many.Items(), one.Items());
-    for (int i = 0; i < one.box.GetCount(); ++i) {
-        QCOMPARE(many.box.GetItemDataPtr(i), one.box.GetItemDataPtr(i));
+    // Also when no thread can be started: the items are then all made here.
+    for (const bool threads : {true, false}) {
+        std::optional<CFailingThreadStarter> noThreads;
+        if (!threads) {
+            noThreads.emplace();
+        }
+        SortedBox one;
+        SortedBox many;
+        addOne(one, "Lesser", texts.size());
+        addOne(many, "Lesser", texts.size());
+        std::vector<void*> data;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            addOne(one, texts[i], i);
+            data.push_back(&tags[i]);
+        }
+        QCOMPARE(many.box.AddStrings(texts, data), static_cast<int>(texts.size()) + 1);
+        addOne(one, "lesser gribble", texts.size() + 1);
+        addOne(many, "lesser gribble", texts.size() + 1);
+        QCOMPARE(many.box.GetCount(), one.box.GetCount());
+        QCOMPARE(many.Items(), one.Items());
+        for (int i = 0; i < one.box.GetCount(); ++i) {
+            QCOMPARE(many.box.GetItemDataPtr(i), one.box.GetItemDataPtr(i));
+        }
+        if (noThreads) {
+            QVERIFY(noThreads->Refused() > 0);
+        }
     }
     // Without attached data, and in an unsorted list, in the order given.
     SortedBox plain(false);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "data/CDataset.h"
+#include "tests/support/CFailingThreadStarter.h"
 #include "tests/support/CRegistryTestFolder.h"
 #include "tests/support/CTemporaryFolder.h"
 
@@ -252,6 +254,54 @@ TEST_F(CDatasetLoad, ReadingStartedEarlyForOtherFilesIsDropped) {
     // Nothing is left over for a later dataset either.
     CDataset again(otherModule.c_str());
     EXPECT_EQ(again.m_faunaRecords[0].Find("name"), "Elsewhere");
+}
+
+TEST_F(CDatasetLoad, ReadingStartedEarlyWithoutThreadsIsDoneByLoad) {
+    Write("fauna.csv", "faunaid,type,name\n1,Gribble,Pale\n2,Wight,W\n");
+    Write("monsters.csv", "faunaid,Level\n2,7\n");
+    const std::string module = m_temp + "/grimlore";
+    CFailingThreadStarter noThreads;
+    CDataset::StartPreload(module.c_str());
+    EXPECT_GE(noThreads.Refused(), 1);
+    CDataset dataset(module.c_str());
+    ASSERT_EQ(dataset.m_faunaRecords.Size(), 2u);
+    EXPECT_EQ(Names(dataset.RecordsOfType("WIGHT")), std::vector<std::string>{"W"});
+    ASSERT_NE(dataset.FindMonster("2"), nullptr);
+    EXPECT_EQ(dataset.FindMonster("2")->Find("Level"), "7");
+}
+
+// Around the number of types from which their names are filed on a second thread, and with
+// no second thread to be had: both maps end the same, each name as first spelt.
+TEST_F(CDatasetLoad, ManyTypesGiveTheSameMapsWithOrWithoutASecondThread) {
+    CDataset dataset((m_temp + "/grimlore").c_str());
+    for (const int types : {8191, 8192, 8193, 8192 + 1024, 8192 + 2049}) {
+        std::string fauna = "faunaid,type,name\n";
+        CDataset::TypeNames expected;
+        for (int i = 0; i < 2 * types; ++i) {
+            const int kind = i % types;
+            const bool firstSpelling = i < types;
+            const std::string type =
+                ((kind % 2 == 0) == firstSpelling ? "Kind " : "KIND ") + std::to_string(kind);
+            fauna += std::to_string(i) + "," + type + ",n\n";
+            if (firstSpelling) {
+                expected.emplace(CDataset::UpperCaseKey(type), type);
+            }
+        }
+        Write("fauna.csv", fauna);
+        for (const bool threads : {true, false}) {
+            std::optional<CFailingThreadStarter> noThreads;
+            if (!threads) {
+                noThreads.emplace();
+            }
+            PointAt(dataset, m_temp);
+            EXPECT_TRUE(dataset.m_typeNames == expected)
+                << types << (threads ? "" : " without threads");
+            ASSERT_EQ(dataset.m_typeIndex.size(), static_cast<size_t>(types));
+            for (const auto& [key, list] : dataset.m_typeIndex) {
+                ASSERT_EQ(list.size(), 2u) << key;
+            }
+        }
+    }
 }
 
 TEST_F(CDatasetLoad, ManyTypesKeepTheOrderOfTheirFirstRecords) {

@@ -16,8 +16,8 @@
 #include "app/CTextCodec.h"
 #include "platform/CCurlLibrary.h"
 #include "platform/CMessageBoxService.h"
-#include "platform/CThreadStarter.h"
 #include "tests/download/CTestHttpServer.h"
+#include "tests/support/CFailingThreadStarter.h"
 #include "tests/support/CScriptedMessageBox.h"
 #include "tests/support/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
@@ -42,15 +42,6 @@ QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
-
-// While it lives, no worker thread can start, as on a system out of threads.
-class CNoThreads : public CThreadStarter {
-  public:
-    bool Start(std::thread&, std::function<void()>) override { return false; }
-
-  private:
-    CScopedReplacement m_installed{*this};
-};
 
 }  // namespace
 
@@ -412,7 +403,7 @@ class CDownloadDlgWidgetTest : public QObject {
         m_server->Serve("/fauna.csv", kNewFauna);
         OpenWindow({{"Mirror", m_server->Url("/fauna.csv"), "1"}});
         {
-            CNoThreads noThreads;
+            CFailingThreadStarter noThreads;
             OpenDialog();
             Click(IDC_DOWNLOAD);
             WaitForClosed();
