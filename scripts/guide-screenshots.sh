@@ -8,7 +8,7 @@
 #   about.png              the About box
 #   download.png           the download window over the main window
 #   choose-file.png        the file choice of Revert Dataset
-#   find.png               the Find Creature window beside the main window, "pale" typed
+#   find.png               the Find Creature window, "pale" typed and the list focused
 #   screenshot-debug.png   the main window of "grimlore /debug"
 #
 # The program runs from a copy of itself and its delivered data in a temporary folder, with
@@ -151,6 +151,8 @@ xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+f
 find_dlg=$(find_window "Find Creature")
 xdotool type --delay 80 "pale"
+# Into the list, so that no blinking text cursor makes one shot differ from the next.
+xdotool key Down
 geometry "$find_dlg"
 shoot "$X" "$Y" "$WIDTH" "$HEIGHT" find.png
 xdotool key --clearmodifiers Escape
