@@ -99,6 +99,15 @@ class CReadOnlyFace : public QObject {
     QWidget* m_box;
 };
 
+// Sends `target` the notification `code` of control `id` (WM_COMMAND, with the control as its
+// lParam) each time `control` emits `signal`.
+template <class Control, class Signal>
+void NotifyOn(Control* control, Signal signal, CWnd& target, UINT id, UINT code) {
+    QObject::connect(control, signal, control, [&target, id, code, control]() {
+        target.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+    });
+}
+
 // Read-only boxes show on the dialog's face colour, as the platform draws them.
 void ShowReadOnlyOnFace(QWidget* box) {
     new CReadOnlyFace(box);  // owned by the box
@@ -124,9 +133,7 @@ QWidget* CreateMultiLineEdit(const DialogControl& c, QWidget& window, CWnd& targ
     }
     SetFocusPolicy(box, c, Qt::ClickFocus);
     const UINT id = static_cast<UINT>(c.id);
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [&target, id]() {
-        target.SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0);
-    });
+    NotifyOn(box, &QPlainTextEdit::textChanged, target, id, EN_CHANGE);
     return box;
 }
 
@@ -179,9 +186,7 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
                 CClippedTextTip::Install(edit);
             }
             SetFocusPolicy(edit, c, Qt::ClickFocus);
-            QObject::connect(edit, &QLineEdit::textChanged, edit, [&target, id]() {
-                target.SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), 0);
-            });
+            NotifyOn(edit, &QLineEdit::textChanged, target, id, EN_CHANGE);
             widget = edit;
             break;
         }
@@ -196,10 +201,7 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
             combo->setMaxVisibleItems(std::max(1, (open - closed) / line));
             combo->setStyle(CDropDownListStyle::Shared());
             SetFocusPolicy(combo, c, Qt::NoFocus);
-            QObject::connect(combo, &QComboBox::activated, combo, [&target, id, combo]() {
-                target.SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-                                   reinterpret_cast<LPARAM>(combo));
-            });
+            NotifyOn(combo, &QComboBox::activated, target, id, CBN_SELCHANGE);
             widget = combo;
             break;
         }
@@ -208,10 +210,7 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
             button->setAutoDefault(false);
             button->setDefault((c.style & 0xF) == BS_DEFPUSHBUTTON);
             SetFocusPolicy(button, c, Qt::NoFocus);
-            QObject::connect(button, &QPushButton::clicked, button, [&target, id, button]() {
-                target.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                                   reinterpret_cast<LPARAM>(button));
-            });
+            NotifyOn(button, &QPushButton::clicked, target, id, BN_CLICKED);
             widget = button;
             break;
         }
@@ -224,10 +223,7 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
             list->setVerticalScrollBarPolicy((c.style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded
                                                                          : Qt::ScrollBarAlwaysOff);
             SetFocusPolicy(list, c, Qt::ClickFocus);
-            QObject::connect(list, &QListWidget::itemDoubleClicked, list, [&target, id, list]() {
-                target.SendMessage(WM_COMMAND, MAKEWPARAM(id, LBN_DBLCLK),
-                                   reinterpret_cast<LPARAM>(list));
-            });
+            NotifyOn(list, &QListWidget::itemDoubleClicked, target, id, LBN_DBLCLK);
             widget = list;
             break;
         }
