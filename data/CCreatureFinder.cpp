@@ -5,16 +5,9 @@
 
 #include "app/CSortKey.h"
 #include "data/CDataset.h"
+#include "platform/AsciiCase.h"
 
 namespace {
-
-void LowerAsciiCase(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-}
 
 // A count with a comma between each group of three digits: "12,345".
 std::string WithThousands(size_t number) {
@@ -120,7 +113,7 @@ void CCreatureFinder::Rebuild(const CDataset& dataset, TextFormsOf forms) {
         m_typedNames += candidate.forms.typed;
         m_ends.push_back(m_typedNames.size());
     }
-    LowerAsciiCase(m_typedNames);
+    LowerAsciiInPlace(m_typedNames);
 }
 
 CCreatureFinder::Matches CCreatureFinder::Find(std::string_view text, size_t most) const {
@@ -128,8 +121,7 @@ CCreatureFinder::Matches CCreatureFinder::Find(std::string_view text, size_t mos
     if (text.empty()) {
         return matches;
     }
-    std::string wanted(text);
-    LowerAsciiCase(wanted);
+    const std::string wanted = LowerAsciiCopy(text);
     const std::string_view names(m_typedNames);
     size_t entry = 0;
     size_t from = 0;

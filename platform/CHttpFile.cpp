@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/AsciiCase.h"
 #include "platform/CCurlFunctions.h"
 #include "platform/CInternetException.h"
 #include "platform/CStopRequest.h"
@@ -40,14 +41,8 @@ std::string_view Trimmed(std::string_view text) {
 // The value of the header line `line` when it is a Content-Length, else nothing.
 std::optional<std::string_view> ContentLengthValue(std::string_view line) {
     constexpr std::string_view kName = "content-length:";
-    if (line.size() < kName.size()) {
+    if (!StartsWithNoCase(line, kName)) {
         return std::nullopt;
-    }
-    for (size_t i = 0; i < kName.size(); ++i) {
-        const char c = line[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kName[i]) {
-            return std::nullopt;
-        }
     }
     return line.substr(kName.size());
 }

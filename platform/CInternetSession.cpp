@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/AsciiCase.h"
 #include "platform/CCurlLibrary.h"
 #include "platform/CHttpFile.h"
 #include "platform/CStallTimeout.h"
@@ -14,13 +15,7 @@ std::string Scheme(const std::string& url) {
     if (mark == std::string::npos) {
         return {};
     }
-    std::string scheme = url.substr(0, mark);
-    for (char& c : scheme) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return scheme;
+    return LowerAsciiCopy(std::string_view(url).substr(0, mark));
 }
 
 }  // namespace

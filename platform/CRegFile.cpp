@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/AsciiCase.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -29,29 +30,9 @@ std::string_view Trim(std::string_view s) {
     return TrimRight(TrimLeft(s));
 }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // A name in the form in which equal names are the same text.
 std::string Folded(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) {
-        c = LowerAscii(c);
-    }
-    return folded;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (LowerAscii(s[i]) != LowerAscii(prefix[i])) {
-            return false;
-        }
-    }
-    return true;
+    return LowerAsciiCopy(name);
 }
 
 bool HasLineBreak(std::string_view s) {

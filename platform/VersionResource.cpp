@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/AsciiCase.h"
 #include "platform/CElfSectionReader.h"
 
 namespace {
@@ -65,19 +66,6 @@ std::optional<Node> ParseNode(const unsigned char* block, size_t at, size_t limi
     return node;
 }
 
-bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The child of `parent` with key `key`.
 std::optional<Node> FindChild(const unsigned char* block, const Node& parent,
                               std::string_view key) {
@@ -87,7 +75,7 @@ std::optional<Node> FindChild(const unsigned char* block, const Node& parent,
         if (!child) {
             return std::nullopt;
         }
-        if (SameKey(child->key, key)) {
+        if (EqualsNoCase(child->key, key)) {
             return child;
         }
         at = child->begin + Align4(child->end - child->begin);
@@ -138,7 +126,7 @@ bool VerQueryValue(const unsigned char* block, size_t blockSize, std::string_vie
         return false;
     }
     std::optional<Node> node = ParseNode(block, 0, std::min(blockSize, kMaxVersionInfoSize));
-    if (!node || !SameKey(node->key, kVersionInfoRootKey)) {
+    if (!node || !EqualsNoCase(node->key, kVersionInfoRootKey)) {
         return false;
     }
     size_t depth = 0;
