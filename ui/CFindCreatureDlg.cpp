@@ -22,8 +22,7 @@ CCreatureFinder::TextForms ListForms(std::string_view bytes) {
     const QString key = CComboBoxModel::SortKeyOf(shown);
     CCreatureFinder::TextForms forms;
     forms.sortKey.assign(QStringView(key).utf16(), static_cast<size_t>(key.size()));
-    forms.typed =
-        CTextCodec::IsValidUtf8(bytes) ? std::string(bytes) : CTextCodec::FromDisplay(shown);
+    forms.typed = CTextCodec::ToUtf8(bytes);
     return forms;
 }
 
