@@ -23,9 +23,9 @@ struct DialogTemplate;
 //
 // The window's system menu is the dialog's own (window managers keep the title-bar menu to
 // themselves): Alt+Space, Shift+F10, the Menu key or a right click on the dialog's background
-// opens it. It holds
-// Restore, Move, Size, Minimize, Maximize and Close (greyed where they do not apply) and what
-// the program appends; an entry sends WM_SYSCOMMAND with its number to OnSysCommand.
+// opens it. It holds Restore, Move, Size, Minimize, Maximize and Close (greyed where they do
+// not apply) and what the program appends; an entry sends WM_SYSCOMMAND with its number to
+// OnSysCommand.
 class CDialog : public QDialog, public CWnd {
     Q_OBJECT
     DECLARE_DYNAMIC(CDialog)
