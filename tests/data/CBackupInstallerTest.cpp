@@ -201,8 +201,7 @@ TEST_F(CBackupInstallerTest, FailedBackupAsksAndLeavesTheOldBackupWhateverTheAns
             EXPECT_EQ(m_box.m_shown, Shown{Warning()});
             EXPECT_EQ(Read("monsters.csv"), answer == IDYES ? "new" : "old");
             EXPECT_EQ(Read("monsters.csv.last"), "older");
-            EXPECT_EQ(Read("download.dat"),
-                      answer == IDYES ? std::nullopt : std::optional("new"));
+            EXPECT_EQ(Read("download.dat"), answer == IDYES ? std::nullopt : std::optional("new"));
             EXPECT_EQ(Files().count("monsters.csv.last.new"), 0u);
         }
     }
@@ -319,7 +318,8 @@ TEST_F(CBackupInstallerTest, ARestoredCopyIsPutInPlaceThenTheFolderOnDisk) {
     EXPECT_EQ(Read("fauna.csv"), "delivered");
     // The copy is made under a passing name, which then replaces the data file.
     ASSERT_EQ(m_files.m_calls.size(), 3u);
-    EXPECT_EQ(m_files.m_calls[0], (Call{Step::Copy, Path("fauna.csv.original"), Path("fauna.csv")}));
+    EXPECT_EQ(m_files.m_calls[0],
+              (Call{Step::Copy, Path("fauna.csv.original"), Path("fauna.csv")}));
     EXPECT_EQ(m_files.m_calls[1].step, Step::Replace);
     EXPECT_EQ(m_files.m_calls[1].to, Path("fauna.csv"));
     EXPECT_EQ(m_files.m_calls[2], (Call{Step::SyncFolder, Path(""), ""}));
