@@ -217,6 +217,19 @@ TEST_F(CBackupInstallerTest, ABackupThatCannotBeReplacedStaysAsItWas) {
     EXPECT_EQ(m_box.m_shown, Shown{Warning()});
     EXPECT_EQ(Read("monsters.csv"), "old");
     EXPECT_EQ(m_root.Names(kFolderName + "/monsters.csv.last"), Names{"kept"});
+    EXPECT_EQ(Files(), (Names{"monsters.csv", "monsters.csv.last", "download.dat"}));
+}
+
+TEST_F(CBackupInstallerTest, ABackupNotReplacedAfterTheInstallKeepsTheOldDataBesideIt) {
+    Write("monsters.csv", "old");
+    Write("monsters.csv.last", "older");
+    Write("download.dat", "new");
+    m_files.FailOn(Step::Replace, CBackupInstaller::PassingName(Path("monsters.csv")), EIO);
+    EXPECT_TRUE(Install());
+    EXPECT_TRUE(m_box.m_shown.empty());
+    EXPECT_EQ(Read("monsters.csv"), "new");
+    EXPECT_EQ(Read("monsters.csv.last"), "older");
+    EXPECT_EQ(Read("monsters.csv.last.new"), "old");
 }
 
 TEST_F(CBackupInstallerTest, MissingDataFileAsksFirstThenInstallsOnYesOnly) {
