@@ -54,6 +54,12 @@ constexpr std::string_view kCopyFailure =
     "\n"
     "The \"%s\" function has failed.";
 
+// Why the data folder is not changed: the text of a refused download, and the reason of a
+// refused restore.
+constexpr std::string_view kFolderBusy =
+    "Another copy of the program is changing the data folder.  Try again when it has "
+    "finished.";
+
 }  // namespace
 
 std::string CBackupInstaller::SourceOf(const std::string& dataFile, RestoreKind kind) {
@@ -137,16 +143,12 @@ bool CBackupInstaller::Restore(const std::string& dataFile, RestoreKind kind) {
     return false;
 }
 
-const char* const CBackupInstaller::kFolderBusy =
-    "Another copy of the program is changing the data folder.  Try again when it has "
-    "finished.";
-
 void CBackupInstaller::ReportBusyDownload() {
-    AfxMessageBox(kFolderBusy, MB_OK);
+    AfxMessageBox(std::string(kFolderBusy), MB_OK);
 }
 
 void CBackupInstaller::ReportBusyRestore(const std::string& dataFile, RestoreKind kind) {
-    ReportFailedRestore(dataFile, kind, kFolderBusy);
+    ReportFailedRestore(dataFile, kind, std::string(kFolderBusy));
 }
 
 void CBackupInstaller::ReportFailedRestore(const std::string& dataFile, RestoreKind kind,

@@ -38,8 +38,6 @@ class CBackupInstaller {
     // The passing name of the old data file during an install.
     static std::string PassingName(const std::string& dataFile);
 
-    // Why the data folder cannot be changed while another copy of the program changes it.
-    static const char* const kFolderBusy;
     // Tells the user that a download changed nothing because another copy of the program is
     // changing the data folder.
     static void ReportBusyDownload();

@@ -99,18 +99,21 @@ TEST_F(CBackupInstallerTest, FirstInstallKeepsTheOldFileAsLast) {
     EXPECT_TRUE(m_box.m_shown.empty());
 }
 
-TEST_F(CBackupInstallerTest, InstallReplacesAnOlderLastAndLeavesTheOtherFiles) {
+TEST_F(CBackupInstallerTest, InstallReplacesAnOlderLastClearsALeftOverAndLeavesTheOthers) {
     Write("monsters.csv", "old");
     Write("monsters.csv.last", "older");
     Write("monsters.csv.original", "delivered");
     Write("fauna.csv", "fauna");
     Write("download.dat", "new");
+    // The passing name of an install whose program was killed midway.
+    Write("monsters.csv.last.new", "left over");
     EXPECT_TRUE(Install());
     EXPECT_EQ(Read("monsters.csv"), "new");
     EXPECT_EQ(Read("monsters.csv.last"), "old");
     EXPECT_EQ(Read("monsters.csv.original"), "delivered");
     EXPECT_EQ(Read("fauna.csv"), "fauna");
-    EXPECT_EQ(Read("download.dat"), std::nullopt);
+    EXPECT_EQ(Files(),
+              (Names{"monsters.csv", "monsters.csv.last", "monsters.csv.original", "fauna.csv"}));
     EXPECT_TRUE(m_box.m_shown.empty());
 }
 
@@ -159,18 +162,6 @@ TEST_F(CBackupInstallerTest, InstallStepsComeInOrderAndEndWithTheFolderOnDisk) {
         EXPECT_EQ(Files(), (Names{"monsters.csv", "monsters.csv.last"}));
         EXPECT_TRUE(m_box.m_shown.empty());
     }
-}
-
-TEST_F(CBackupInstallerTest, APassingNameLeftOverIsRemovedByTheNextInstall) {
-    Write("monsters.csv", "old");
-    Write("monsters.csv.last", "older");
-    Write("monsters.csv.last.new", "left by a copy that was killed");
-    Write("download.dat", "new");
-    EXPECT_TRUE(Install());
-    EXPECT_EQ(Read("monsters.csv"), "new");
-    EXPECT_EQ(Read("monsters.csv.last"), "old");
-    EXPECT_EQ(Files(), (Names{"monsters.csv", "monsters.csv.last"}));
-    EXPECT_TRUE(m_box.m_shown.empty());
 }
 
 TEST_F(CBackupInstallerTest, FailedBackupAsksAndLeavesTheOldBackupWhateverTheAnswer) {
