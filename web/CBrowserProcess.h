@@ -40,12 +40,14 @@ class CBrowserProcess {
     // Lets go of the browser: a small keeper process of its own takes over both pipe ends,
     // reads and drops the browser's messages until the browser has ended and then removes
     // the profile folder. A browser window still open so stays open, no longer controlled.
-    // The keeper is this program's executable started again, before any of the program runs,
-    // as "grimlore-keeper": its command name and its whole argument line, so that it is not
-    // taken for a second copy of the program; it holds no descriptor but /dev/null as its
-    // standard ones and the pipe ends. Gives the keeper's process id once it has taken that
-    // name; -1 when no keeper could be started (the profile is then removed at once, and the
-    // browser ends with its pipe) or the browser was let go already. Called by the destructor.
+    // The keeper is this program's executable started again, and taken over before any of the
+    // program runs, as "grimlore-keeper": its command name and its whole argument line, so
+    // that it is not taken for a second copy of the program (where the executable cannot be
+    // started again, the forked copy is the keeper, under that command name). It holds no
+    // descriptor but /dev/null as its standard ones and the pipe ends. Gives the keeper's process
+    // id once it has taken that name; -1 when no keeper could be started (the profile is then
+    // removed at once, and the browser ends with its pipe) or the browser was let go already.
+    // Called by the destructor.
     pid_t Release();
 
   private:
