@@ -139,10 +139,12 @@ class CStrayDescriptor {
 };
 
 // A browser that says it is ready and waits for commands that never come, until it is killed;
-// a shell reading no script file of its own, so that it holds nothing but what it was given.
+// a shell reading no script file of its own, whose redirections are all made (with no copy
+// of a descriptor saved aside) before it says so, so that it holds nothing but what it was
+// given.
 const char* kWaitingBrowser = "/bin/sh";
 const std::vector<std::string> kWaitingArguments = {"-c",
-                                                    "exec <&3; echo ready >&4; read -r command"};
+                                                    "exec <&3 >&4; echo ready; read -r command"};
 
 TEST(CBrowserProcessTest, NoOtherDescriptorReachesTheBrowserOrItsKeeper) {
     const CStrayDescriptor stray;
