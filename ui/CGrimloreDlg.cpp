@@ -338,7 +338,8 @@ void CGrimloreDlg::OnDisplayWebPage() {
     if (m_pBrowser == nullptr) {
         m_pBrowser = CreateBrowser();
     }
-    const std::string url = CreaturePageUrl(m_currentFaunaId);
+    // The id as the window shows it, in UTF-8, encoded as one query value.
+    const std::string url = CreaturePageUrl(CTextCodec::ToUtf8(m_currentFaunaId));
     if (m_pBrowser != nullptr && m_pBrowser->IsKindOf(RUNTIME_CLASS(CWebBrowser2))) {
         // A false result may still leave a browser to navigate, only without its events.
         m_pBrowser->Connect();
@@ -349,7 +350,7 @@ void CGrimloreDlg::OnDisplayWebPage() {
         }
     }
     // No browser that can be driven: the desktop's own browser shows the page, undriven.
-    CShellOpener::Current().Open(CTextCodec::ToUtf8(url));
+    CShellOpener::Current().Open(url);
 }
 
 CWebBrowser2* CGrimloreDlg::CreateBrowser() {
