@@ -20,6 +20,7 @@
 #include "app/CDialogUnits.h"
 #include "app/CDropDownListStyle.h"
 #include "app/CIconLoader.h"
+#include "app/CReadOnlyBoxAccessible.h"
 #include "app/CStatic.h"
 #include "app/CTextCodec.h"
 #include "app/CWnd.h"
@@ -174,6 +175,10 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, QWidget& parent,
                 break;
             }
             auto* edit = new QLineEdit(&parent);
+            if ((c.style & ES_READONLY) != 0) {
+                // Before it is read-only, so that no screen reader sees it otherwise.
+                CReadOnlyBoxAccessible::Install(edit);
+            }
             edit->setReadOnly((c.style & ES_READONLY) != 0);
             edit->setFrame((c.style & WS_BORDER) != 0);
             edit->setTextMargins(0, 0, 0, 0);
