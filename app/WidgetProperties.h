@@ -29,3 +29,5 @@ inline constexpr const char* kClippedTextTipProperty = "grimloreClippedTextTip";
 inline constexpr const char* kShownFocusPolicyProperty = "grimloreShownFocusPolicy";
 // On a read-only value box: assistive technology gets CReadOnlyBoxAccessible's interface.
 inline constexpr const char* kReadOnlyBoxProperty = "grimloreReadOnlyBox";
+// On a label in link mode: assistive technology gets CLinkLabelAccessible's interface.
+inline constexpr const char* kLinkLabelProperty = "grimloreLinkLabel";
