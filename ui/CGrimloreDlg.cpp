@@ -431,12 +431,18 @@ void CGrimloreDlg::ShowDownloadProgress(uint32_t bytes, uint32_t total, bool ann
     // transfer costs one paint per frame, not one per line. Most reports change one text, or
     // none.
     const std::string percentText = CDownloadProgressText::PercentText(percent);
+    bool changed = false;
     if (m_downloadDlg.m_percentLabel.GetWindowText() != percentText) {
         m_downloadDlg.m_percentLabel.SetWindowText(percentText);
+        changed = true;
     }
     const std::string byteText = CDownloadProgressText::ByteText(bytes, total, announced);
     if (m_downloadDlg.m_byteLabel.GetWindowText() != byteText) {
         m_downloadDlg.m_byteLabel.SetWindowText(byteText);
+        changed = true;
+    }
+    if (changed) {
+        m_downloadDlg.DescribeProgress();
     }
 }
 
