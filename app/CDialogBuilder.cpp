@@ -118,6 +118,9 @@ void ShowReadOnlyOnFace(QWidget* box) {
 // it a vertical scroll bar. A read-only box can still be scrolled and its text selected.
 QWidget* CreateMultiLineEdit(const DialogControl& c, QWidget& parent, CWnd& target) {
     auto* box = new QPlainTextEdit(&parent);
+    if ((c.style & ES_READONLY) != 0) {
+        CReadOnlyBoxAccessible::Install(box);
+    }
     box->setReadOnly((c.style & ES_READONLY) != 0);
     box->setFrameStyle((c.style & WS_BORDER) != 0 ? QFrame::StyledPanel | QFrame::Sunken
                                                   : QFrame::NoFrame);

@@ -104,6 +104,26 @@ class CAboutDlgWidgetTest : public QObject {
                 box->setFocus();
                 QTest::keyClick(box, Qt::Key_A);  // typing changes nothing
                 QCOMPARE(dlg.GetDlgItemText(1012), text);
+
+                // Nor can a screen reader change it; it reads it whole, line by line.
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+                QVERIFY(iface->state().readOnly);
+                QVERIFY(!iface->state().editable);
+                QVERIFY(iface->state().multiLine);
+                QVERIFY(iface->editableTextInterface() == nullptr);
+                iface->setText(QAccessible::Value, QStringLiteral("777"));
+                QCOMPARE(dlg.GetDlgItemText(1012), text);
+                QAccessibleTextInterface* read = iface->textInterface();
+                QVERIFY(read != nullptr);
+                QCOMPARE(read->text(0, read->characterCount()), box->toPlainText());
+                int start = -1;
+                int end = -1;
+                const QString firstLine =
+                    read->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+                QCOMPARE(start, 0);
+                QCOMPARE(firstLine.trimmed(), box->toPlainText().section(u'\n', 0, 0).trimmed());
+                QVERIFY(read->characterRect(0).isValid());
+                QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Licensing"));
             },
             false);
     }
