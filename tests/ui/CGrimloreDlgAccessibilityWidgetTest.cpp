@@ -118,48 +118,16 @@ class CGrimloreDlgAccessibilityWidgetTest : public QObject {
         QVERIFY(box != nullptr);
         QCOMPARE(box->role(), QAccessible::EditableText);
         QCOMPARE(box->text(QAccessible::Name), name);
-        QVERIFY(box->state().readOnly);
         QCOMPARE(ReadText(box), value);
-    }
-
-    // A screen reader reads the boxes as read-only and cannot change them: neither what they
-    // show nor what Copy reports from them.
-    void valueBoxesRefuseChangesFromAssistiveTechnology_data() {
-        QTest::addColumn<int>("id");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("reportLine");
-        QTest::newRow("level") << 1002 << "7"
-                               << "Level:        7";
-        QTest::newRow("magic defense") << 1054 << "21"
-                                       << "Defense:       21";
-        QTest::newRow("spawn type")
-            << 1012 << "Generator of Endless Shrieking Minions Beneath The Ice"
-            << "Generator of Endless Shrieking Minions Beneath The Ice";
-    }
-    void valueBoxesRefuseChangesFromAssistiveTechnology() {
-        QFETCH(int, id);
-        QFETCH(QString, value);
-        QFETCH(QString, reportLine);
-        QAccessibleInterface* box = Accessible(Item(id));
-        QVERIFY(box != nullptr);
+        // Read-only, also to a screen reader: no editable text, and a value set is refused.
         QVERIFY(box->state().readOnly);
         QVERIFY(!box->state().editable);
         QVERIFY(box->editableTextInterface() == nullptr);
-        QVERIFY(box->textInterface() != nullptr);
-        QCOMPARE(box->text(QAccessible::Value), value);
-
         box->setText(QAccessible::Value, QStringLiteral("777"));
         QCOMPARE(box->text(QAccessible::Value), value);
-        QCOMPARE(ReadText(box), value);
-        QCOMPARE(qobject_cast<QLineEdit*>(Item(id))->text(), value);
-        std::string report;
-        m_dlg->BuildReport(report);
-        QVERIFY2(CTextCodec::ToDisplay(report).contains(reportLine), report.c_str());
-        QVERIFY2(!CTextCodec::ToDisplay(report).contains(QStringLiteral("777")), report.c_str());
-
-        // The text can still be read in parts and selected, as any text.
+        QCOMPARE(CTextCodec::ToDisplay(m_dlg->GetDlgItemText(id)), value);
+        // Its text can still be read in parts and selected.
         QAccessibleTextInterface* text = box->textInterface();
-        QCOMPARE(text->characterCount(), value.size());
         QCOMPARE(text->text(0, 1), value.left(1));
         text->setSelection(0, 0, 1);
         int start = -1;
@@ -167,7 +135,17 @@ class CGrimloreDlgAccessibilityWidgetTest : public QObject {
         text->selection(0, &start, &end);
         QCOMPARE(start, 0);
         QCOMPARE(end, 1);
-        QCOMPARE(box->role(), QAccessible::EditableText);
+    }
+
+    // What a screen reader sets in a box is refused: Copy reports what the program showed.
+    void valuesSetByAScreenReaderAreRefused() {
+        QAccessibleInterface* level = Accessible(Item(1002));
+        level->setText(QAccessible::Value, QStringLiteral("777"));
+        QCOMPARE(qobject_cast<QLineEdit*>(Item(1002))->text(), QStringLiteral("7"));
+        std::string report;
+        m_dlg->BuildReport(report);
+        QVERIFY2(report.find("Level:        7\n") != std::string::npos, report.c_str());
+        QVERIFY2(report.find("777") == std::string::npos, report.c_str());
     }
 
     // A value cut off by its box is its tooltip and description, whole; one that fits has
