@@ -309,7 +309,7 @@ class CFindCreatureDlgWidgetTest : public QObject {
 
     // The count line has a name also before anything is typed, and the list carries the count
     // as its description (whose every change Qt announces to a screen reader).
-    void theCountIsNamedAndItsChangesAnnounced() {
+    void theCountIsNamedAndDescribesTheList() {
         OpenWindow({"fauna.csv", "monsters.csv"});
         PressFindKey();
         QWidget* count = Find().GetDlgItem(CFindCreatureDlg::kCountId);
