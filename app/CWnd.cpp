@@ -216,6 +216,18 @@ bool CWnd::ShowWindow(int nCmdShow) {
         return false;
     }
     const bool wasVisible = m_widget->isVisible();
+    if (!m_widget->isWindow()) {
+        // A hidden control cannot take the focus, and says so to a screen reader.
+        const QVariant shown = m_widget->property(kShownFocusPolicyProperty);
+        if (nCmdShow == SW_HIDE && !shown.isValid()) {
+            m_widget->setProperty(kShownFocusPolicyProperty,
+                                  static_cast<int>(m_widget->focusPolicy()));
+            m_widget->setFocusPolicy(Qt::NoFocus);
+        } else if (nCmdShow != SW_HIDE && shown.isValid()) {
+            m_widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(shown.toInt()));
+            m_widget->setProperty(kShownFocusPolicyProperty, QVariant());
+        }
+    }
     switch (nCmdShow) {
         case SW_HIDE:
             m_widget->hide();

@@ -39,7 +39,8 @@ class CWnd : public CCmdTarget {
     // The window's owner: for a dialog the window it was created for, else the parent.
     virtual CWnd* GetOwner() const;
 
-    bool ShowWindow(int nCmdShow);          // gives whether it was visible
+    // Gives whether it was visible. A control hidden here takes no focus until it is shown.
+    bool ShowWindow(int nCmdShow);
     bool EnableWindow(bool enable = true);  // gives whether it was disabled
     bool IsWindowEnabled() const;
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -42,8 +43,14 @@ std::unique_ptr<Preload> g_preload;
 
 void CDataset::StartPreload(const char* modulePath) {
     g_preload.reset();
+    // Nothing is made or written before the program knows it can start: a first run that
+    // still has to make its data folder reads its files in Load.
+    const std::optional<std::string> ready = CDataFolderSetting::StoredIfReady(modulePath);
+    if (!ready) {
+        return;
+    }
+    const std::string& folder = *ready;
     auto preload = std::make_unique<Preload>();
-    const std::string folder = CDataFolderSetting::Stored(modulePath);
     preload->faunaPath = folder + kFaunaFileName;
     preload->monstersPath = folder + kMonstersFileName;
     Preload* p = preload.get();

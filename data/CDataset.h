@@ -49,7 +49,9 @@ class CDataset : public CCreatureSheet {
     // next Load waits for them and takes what was read when it reads the same files; otherwise
     // the reading is dropped. Reading that no Load takes is waited for by the next
     // StartPreload, or when the program ends. Without threads to read on, Load reads the files
-    // itself. Called from the main thread only.
+    // itself. It makes and writes nothing: when the data folder is still to be made or filled
+    // (a first run, CDataFolderSetting::StoredIfReady), nothing is read ahead and Load does it
+    // all. Called from the main thread only.
     static void StartPreload(const char* modulePath);
     const CreatureRecord* FindMonster(std::string_view faunaId) const;
     // The fauna records of a type (upper-cased before the lookup), or null.

@@ -123,7 +123,17 @@ void CFindCreatureDlg::ListMatches() {
     if (list != nullptr) {
         list->setUpdatesEnabled(true);
     }
-    m_countLabel.SetWindowText(text.empty() ? std::string() : CCreatureFinder::CountText(matches));
+    const std::string count = text.empty() ? std::string() : CCreatureFinder::CountText(matches);
+    m_countLabel.SetWindowText(count);
+    // A screen reader gets the count, or what to do while nothing is typed, as the line's name
+    // and as the list's description; each change of them is announced to it.
+    const QString spoken = QString::fromUtf8(count.empty() ? kNothingTypedText : count.c_str());
+    if (QWidget* label = m_countLabel.GetSafeHwnd()) {
+        label->setAccessibleName(spoken);
+    }
+    if (list != nullptr) {
+        list->setAccessibleDescription(spoken);
+    }
 }
 
 void CFindCreatureDlg::OnShow() {

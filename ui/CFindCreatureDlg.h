@@ -15,7 +15,8 @@ class CGrimloreDlg;
 // the first kMostShown of them, and says how many matched. The list follows every keystroke
 // and every reload of the dataset. "&Show" (also Enter, and a double click on an item) shows
 // the chosen creature in the main window as choosing it there would; Down in the text box goes
-// to the list. "Close", Esc and the close box close it. Its window is a child of the main
+// to the list. The count is also the count line's accessible name and the list's accessible
+// description. "Close", Esc and the close box close it. Its window is a child of the main
 // window, so it is greyed while the main window is; it does nothing unless its owner is the
 // main window.
 class CFindCreatureDlg : public CDialog {
@@ -30,6 +31,8 @@ class CFindCreatureDlg : public CDialog {
     static constexpr int kShowId = IDC_FIND_SHOW;
     // The most creatures listed: enough to pick from, few enough to list at every keystroke.
     static constexpr size_t kMostShown = 500;
+    // What a screen reader hears of the count line, and of the list, while no text is typed.
+    static constexpr char kNothingTypedText[] = "type part of a name to list creatures";
     // Opens the dialog from the main window; in the dialog, goes back to the text box.
     static constexpr QKeyCombination kFindKey = Qt::CTRL | Qt::Key_F;
 

@@ -338,7 +338,8 @@ void CGrimloreDlg::OnDisplayWebPage() {
     if (m_pBrowser == nullptr) {
         m_pBrowser = CreateBrowser();
     }
-    const std::string url = CreaturePageUrl(m_currentFaunaId);
+    // The id as the window shows it, in UTF-8, encoded as one query value.
+    const std::string url = CreaturePageUrl(CTextCodec::ToUtf8(m_currentFaunaId));
     if (m_pBrowser != nullptr && m_pBrowser->IsKindOf(RUNTIME_CLASS(CWebBrowser2))) {
         // A false result may still leave a browser to navigate, only without its events.
         m_pBrowser->Connect();
@@ -349,7 +350,7 @@ void CGrimloreDlg::OnDisplayWebPage() {
         }
     }
     // No browser that can be driven: the desktop's own browser shows the page, undriven.
-    CShellOpener::Current().Open(CTextCodec::ToUtf8(url));
+    CShellOpener::Current().Open(url);
 }
 
 CWebBrowser2* CGrimloreDlg::CreateBrowser() {
@@ -430,12 +431,18 @@ void CGrimloreDlg::ShowDownloadProgress(uint32_t bytes, uint32_t total, bool ann
     // transfer costs one paint per frame, not one per line. Most reports change one text, or
     // none.
     const std::string percentText = CDownloadProgressText::PercentText(percent);
+    bool changed = false;
     if (m_downloadDlg.m_percentLabel.GetWindowText() != percentText) {
         m_downloadDlg.m_percentLabel.SetWindowText(percentText);
+        changed = true;
     }
     const std::string byteText = CDownloadProgressText::ByteText(bytes, total, announced);
     if (m_downloadDlg.m_byteLabel.GetWindowText() != byteText) {
         m_downloadDlg.m_byteLabel.SetWindowText(byteText);
+        changed = true;
+    }
+    if (changed) {
+        m_downloadDlg.DescribeProgress();
     }
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program's answers on a machine without a display: --help and --version answer on standard
 # output and end with status 0, touching nothing; a start that can open no display ends with
-# status 1 and one line on standard error; the offscreen platform still starts; a platform
-# that fails for another reason, or with a display that answers, keeps Qt's own report.
+# status 1 and one line on standard error that names the displays tried, writing nothing; the
+# offscreen platform still starts; a platform that fails for another reason, or with a display
+# that answers, keeps Qt's own report.
 #
 #   tests/app/command-line.sh GRIMLORE_EXECUTABLE
 set -euo pipefail
@@ -83,10 +84,15 @@ while [[ -e /tmp/.X11-unix/X$free ]]; do
 done
 run none --
 expect "no display variable" 1 "" "$no_display"
+expect_untouched "no display variable"
 run none DISPLAY=":$free" --
-expect "DISPLAY of no server" 1 "" "$no_display"
+expect "DISPLAY of no server" 1 "" "grimlore: cannot open the X display :$free"
+expect_untouched "DISPLAY of no server"
 run none DISPLAY=":$free" WAYLAND_DISPLAY=no-compositor --
-expect "DISPLAY and WAYLAND_DISPLAY of nothing" 1 "" "$no_display"
+expect "DISPLAY and WAYLAND_DISPLAY of nothing" 1 "" \
+    "grimlore: cannot open the Wayland display no-compositor or the X display :$free"
+run none WAYLAND_DISPLAY=no-compositor --
+expect "WAYLAND_DISPLAY of nothing" 1 "" "grimlore: cannot open the Wayland display no-compositor"
 run none QT_QPA_PLATFORM=xcb -- /debug --debug
 expect "QT_QPA_PLATFORM=xcb with switches" 1 "" "$no_display"
 

@@ -3,6 +3,7 @@
 // window, the list after a reload, and the ways into and out of the dialog.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -304,6 +305,35 @@ class CFindCreatureDlgWidgetTest : public QObject {
         Activate(m_dlg.get());  // even when it is the active window
         QTest::keyClick(m_dlg.get(), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(!Find().HasWindow());
+    }
+
+    // The count line has a name also before anything is typed, and the list carries the count
+    // as its description (whose every change Qt announces to a screen reader).
+    void theCountIsNamedAndDescribesTheList() {
+        OpenWindow({"fauna.csv", "monsters.csv"});
+        PressFindKey();
+        QWidget* count = Find().GetDlgItem(CFindCreatureDlg::kCountId);
+        const auto heard = [&](QWidget* widget, QAccessible::Text text) {
+            return QAccessible::queryAccessibleInterface(widget)->text(text);
+        };
+        const QString nothingTyped = QStringLiteral("type part of a name to list creatures");
+        QCOMPARE(CountText(), QString());
+        QCOMPARE(heard(count, QAccessible::Name), nothingTyped);
+        QCOMPARE(heard(List(), QAccessible::Description), nothingTyped);
+        QCOMPARE(heard(List(), QAccessible::Name), QStringLiteral("Creatures"));
+
+        const struct {
+            const char* typed;
+            const char* count;
+        } steps[] = {{"G", "6 matches"}, {"Gl", "5 matches"}, {"Glx", "no matches"}, {"", nullptr}};
+        for (const auto& step : steps) {
+            Retype(QString::fromLatin1(step.typed));
+            const QString expected =
+                step.count != nullptr ? QString::fromLatin1(step.count) : nothingTyped;
+            QCOMPARE(CountText(), QString::fromLatin1(step.count));
+            QCOMPARE(heard(count, QAccessible::Name), expected);
+            QCOMPARE(heard(List(), QAccessible::Description), expected);
+        }
     }
 
     // Both boxes carry their labels' names and mnemonics; the keyboard reaches everything in

@@ -129,6 +129,7 @@ class CTestSite {
                          {
                              std::lock_guard<std::mutex> lock(m_mutex);
                              m_ids.push_back(id);
+                             m_targets.push_back(request.target);
                          }
                          response.set_content("<html><head><title>Creature " + id +
                                                   "</title></head><body>A creature.</body></html>",
@@ -156,6 +157,11 @@ class CTestSite {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_ids;
     }
+    // The creature pages' request targets as sent, path and query, in order.
+    std::vector<std::string> Targets() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_targets;
+    }
 
   private:
     httplib::Server m_server;
@@ -163,6 +169,7 @@ class CTestSite {
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<std::string> m_ids;
+    std::vector<std::string> m_targets;
 };
 
 // Installed while it lives: starts browsers with the program's own launcher, with the
