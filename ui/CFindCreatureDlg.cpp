@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QScreen>
 #include <QString>
 #include <string>
 
@@ -12,9 +11,6 @@
 #include "ui/CGrimloreDlg.h"
 
 namespace {
-
-// Pixels between the main window and the dialog placed beside it.
-constexpr int kGapPixels = 8;
 
 // The forms a name or type takes in the lists on screen: their sort key, and the text as typed.
 CCreatureFinder::TextForms ListForms(std::string_view bytes) {
@@ -73,25 +69,6 @@ void CFindCreatureDlg::Open(CGrimloreDlg& main) {
     activateWindow();
     GotoDlgCtrl(m_textEdit.GetSafeHwnd());
     m_textEdit.SetSel(0, -1);
-}
-
-void CFindCreatureDlg::PlaceBeside(CGrimloreDlg& main) {
-    QRect beside;
-    main.GetWindowRect(beside);
-    QRect own;
-    GetWindowRect(own);
-    const QScreen* screen = main.screen();
-    const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
-    // To the right of the main window, else to its left, so that the sheet stays in view.
-    for (const int x :
-         {beside.right() + 1 + kGapPixels, beside.left() - kGapPixels - own.width()}) {
-        const QRect place(QPoint(x, beside.top()), own.size());
-        if (room.contains(place)) {
-            MoveWindow(place, false);
-            return;
-        }
-    }
-    CenterWindow(&main);
 }
 
 void CFindCreatureDlg::Refresh() {

@@ -61,7 +61,6 @@ class CFindCreatureDlg : public CDialog {
   private:
     // The owner when it is the main window, else null.
     CGrimloreDlg* MainWindow() const;
-    void PlaceBeside(CGrimloreDlg& main);
     void ListMatches();
 
     CCreatureFinder m_finder;
