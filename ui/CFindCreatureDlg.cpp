@@ -12,16 +12,6 @@
 
 namespace {
 
-// The forms a name or type takes in the lists on screen: their sort key, and the text as typed.
-CCreatureFinder::TextForms ListForms(std::string_view bytes) {
-    const QString shown = CTextCodec::ToDisplay(bytes);
-    const QString key = CComboBoxModel::SortKeyOf(shown);
-    CCreatureFinder::TextForms forms;
-    forms.sortKey.assign(QStringView(key).utf16(), static_cast<size_t>(key.size()));
-    forms.typed = CTextCodec::ToUtf8(bytes);
-    return forms;
-}
-
 // "Name (Type)", each part shown as the lists show it.
 std::string ItemText(const CCreatureFinder::Entry& entry) {
     return CTextCodec::FromDisplay(CTextCodec::ToDisplay(entry.name) + QStringLiteral(" (") +
@@ -31,6 +21,15 @@ std::string ItemText(const CCreatureFinder::Entry& entry) {
 }  // namespace
 
 CFindCreatureDlg::CFindCreatureDlg(QWidget* parent) : CDialog(IDD, parent) {}
+
+CCreatureFinder::TextForms CFindCreatureDlg::ListForms(std::string_view bytes) {
+    const QString shown = CTextCodec::ToDisplay(bytes);
+    const QString key = CComboBoxModel::SortKeyOf(shown);
+    CCreatureFinder::TextForms forms;
+    forms.sortKey.assign(QStringView(key).utf16(), static_cast<size_t>(key.size()));
+    forms.typed = CTextCodec::ToUtf8(bytes);
+    return forms;
+}
 
 CFindCreatureDlg::~CFindCreatureDlg() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "app/CDialog.h"
 #include "app/CEdit.h"
@@ -35,6 +36,10 @@ class CFindCreatureDlg : public CDialog {
 
     explicit CFindCreatureDlg(QWidget* parent = nullptr);
     ~CFindCreatureDlg() override;
+
+    // The forms a name or type takes in the lists on screen: their sort key, and the text as
+    // typed.
+    static CCreatureFinder::TextForms ListForms(std::string_view bytes);
 
     // Opens the dialog beside `main`, or brings it to the front when it is open; the text box
     // then has the focus with its text selected.
