@@ -20,6 +20,11 @@ std::string WithThousands(size_t number) {
 
 }  // namespace
 
+std::string_view CCreatureFinder::NameOf(const Entry& entry) {
+    return entry.record != nullptr ? entry.record->Find("name").value_or(std::string_view())
+                                   : std::string_view();
+}
+
 void CCreatureFinder::Clear() {
     m_entries = {};
     m_types = {};
@@ -82,7 +87,7 @@ void CCreatureFinder::Rebuild(const CDataset& dataset, TextFormsOf forms) {
         for (const CreatureRecord* record : *type.records) {
             const std::optional<std::string_view> name = record->Find("name");
             if (name.has_value()) {
-                candidates.push_back({{record, *name, type.name, type.id, 0},
+                candidates.push_back({{record, type.id, 0},
                                       type.rank,
                                       static_cast<size_t>(record - records.data()),
                                       forms(*name)});

@@ -30,11 +30,12 @@ class CCreatureFinder {
 
     struct Entry {
         const CreatureRecord* record;
-        std::string_view name;  // as in the file
-        std::string_view type;  // the Type box's text of its type
-        uint32_t typeId;        // its type's place in Types()
-        uint32_t nameRank;      // its name's place among the different names, as sorted
+        uint32_t typeId;    // its type's place in Types()
+        uint32_t nameRank;  // its name's place among the different names, as sorted
     };
+    // The entry's name as in the file, and the Type box's text of its type.
+    static std::string_view NameOf(const Entry& entry);
+    std::string_view TypeOf(const Entry& entry) const { return m_types[entry.typeId]; }
 
     struct Matches {
         std::vector<const Entry*> shown;  // the first ones, in order, at most as many as asked

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numeric>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 #include "app/CSortKey.h"
@@ -154,12 +157,12 @@ void CCreatureTable::Clear() {
     m_dataset = nullptr;
     m_finder.Clear();
     m_entryOfCreature = {};
-    m_creatureOfEntry = {};
-    for (std::vector<uint32_t>& ranks : m_ranks) {
-        ranks = {};
+    for (CColumnRanks& ranks : m_ranks) {
+        ranks.Clear();
     }
     m_sorted = {};
     m_shown = {};
+    m_allShown = true;
 }
 
 void CCreatureTable::Rebuild(const CDataset& dataset, CCreatureFinder::TextFormsOf forms) {
@@ -177,11 +180,8 @@ void CCreatureTable::Rebuild(const CDataset& dataset, CCreatureFinder::TextForms
     }
     std::partial_sum(firstOfType.begin(), firstOfType.end(), firstOfType.begin());
     m_entryOfCreature.resize(entries.size());
-    m_creatureOfEntry.resize(entries.size());
     for (size_t e = 0; e < entries.size(); ++e) {
-        const uint32_t creature = firstOfType[entries[e].typeId]++;
-        m_entryOfCreature[creature] = static_cast<uint32_t>(e);
-        m_creatureOfEntry[e] = creature;
+        m_entryOfCreature[firstOfType[entries[e].typeId]++] = static_cast<uint32_t>(e);
     }
     if (m_filterType >= static_cast<int>(m_finder.Types().size())) {
         m_filterType = kAllTypes;
@@ -213,7 +213,7 @@ std::string_view CCreatureTable::ValueOf(size_t creature, const CCreatureSheet& 
             return {};
         }
         const CCreatureFinder::Entry& entry = m_finder.Entries()[m_entryOfCreature[creature]];
-        return column == kName ? entry.name : entry.type;
+        return column == kName ? CCreatureFinder::NameOf(entry) : m_finder.TypeOf(entry);
     }
     if (const SheetColumn* value = SheetColumnOf(column)) {
         return sheet.*value->member;
@@ -240,16 +240,6 @@ std::string_view CCreatureTable::ValueOf(size_t creature, const CCreatureSheet& 
 
 std::vector<uint32_t> CCreatureTable::WorkOutRanks(int column) const {
     const size_t count = CreatureCount();
-    const std::vector<CCreatureFinder::Entry>& entries = m_finder.Entries();
-    if (column == kName || column == kType) {
-        std::vector<uint32_t> ranks(count);
-        for (size_t c = 0; c < count; ++c) {
-            const CCreatureFinder::Entry& entry = entries[m_entryOfCreature[c]];
-            ranks[c] = column == kName ? entry.nameRank : entry.typeId;
-        }
-        return ranks;
-    }
-
     // Every creature's sheet, on several threads, each turned into what its order needs.
     const auto forEachValue = [this, count, column](auto take) {
         CParallelShares::Run(count, kCreaturesPerShare, CParallelShares::kMaxShares,
@@ -263,11 +253,17 @@ std::vector<uint32_t> CCreatureTable::WorkOutRanks(int column) const {
     };
     switch (KindOf(column)) {
         case ColumnKind::Rating: {
-            std::vector<uint32_t> ranks(count);
-            forEachValue([&ranks](size_t c, std::string_view value) {
-                const uint32_t rank = CCreatureSheet::RatingRank(value);
-                ranks[c] = rank == CCreatureSheet::kUnknown ? kLast : rank;
+            // The words' ranks, then their places among the different ones.
+            std::vector<uint32_t> words(count);
+            forEachValue([&words](size_t c, std::string_view value) {
+                words[c] = CCreatureSheet::RatingRank(value);
             });
+            std::vector<uint32_t> ranks = DenseRanks(words, std::less<uint32_t>());
+            for (size_t c = 0; c < count; ++c) {
+                if (words[c] == CCreatureSheet::kUnknown) {
+                    ranks[c] = kLast;
+                }
+            }
             return ranks;
         }
         case ColumnKind::Number: {
@@ -319,10 +315,54 @@ std::vector<uint32_t> CCreatureTable::WorkOutRanks(int column) const {
     return ranks;
 }
 
-const std::vector<uint32_t>& CCreatureTable::RanksOf(int column) {
-    std::vector<uint32_t>& ranks = m_ranks[static_cast<size_t>(column)];
-    if (ranks.size() != CreatureCount()) {
-        ranks = WorkOutRanks(column);
+void CCreatureTable::CColumnRanks::Clear() {
+    m_size = 0;
+    m_narrow = {};
+    m_middle = {};
+    m_wide = {};
+}
+
+void CCreatureTable::CColumnRanks::Keep(const std::vector<uint32_t>& ranks) {
+    Clear();
+    uint32_t largest = 0;
+    for (const uint32_t rank : ranks) {
+        if (rank != kLast) {
+            largest = std::max(largest, rank);
+        }
+    }
+    // The largest number of each width stands for kLast.
+    const auto keep = [&ranks](auto& into) {
+        using Unit = typename std::remove_reference_t<decltype(into)>::value_type;
+        into.reserve(ranks.size());
+        for (const uint32_t rank : ranks) {
+            into.push_back(rank == kLast ? std::numeric_limits<Unit>::max()
+                                         : static_cast<Unit>(rank));
+        }
+    };
+    if (largest < UINT8_MAX) {
+        keep(m_narrow);
+    } else if (largest < UINT16_MAX) {
+        keep(m_middle);
+    } else {
+        keep(m_wide);
+    }
+    m_size = ranks.size();
+}
+
+uint32_t CCreatureTable::CColumnRanks::operator[](size_t creature) const {
+    if (!m_narrow.empty()) {
+        return m_narrow[creature] == UINT8_MAX ? kLast : m_narrow[creature];
+    }
+    if (!m_middle.empty()) {
+        return m_middle[creature] == UINT16_MAX ? kLast : m_middle[creature];
+    }
+    return m_wide[creature];
+}
+
+const CCreatureTable::CColumnRanks& CCreatureTable::RanksOf(int column) {
+    CColumnRanks& ranks = m_ranks[static_cast<size_t>(column)];
+    if (ranks.Size() != CreatureCount()) {
+        ranks.Keep(WorkOutRanks(column));
     }
     return ranks;
 }
@@ -350,13 +390,25 @@ void CCreatureTable::Sort() {
         std::iota(m_sorted.begin(), m_sorted.end(), 0u);
     } else {
         // By place in the column's order, reversed when descending but for the values that
-        // stay last; ties by creature number.
-        const std::vector<uint32_t>& ranks = RanksOf(m_sortColumn);
+        // stay last; ties by creature number. Names and types have their places already.
         std::vector<uint64_t> keys(count);
-        for (size_t c = 0; c < count; ++c) {
-            const uint32_t rank =
-                m_descending && ranks[c] != kLast ? kLast - 1 - ranks[c] : ranks[c];
-            keys[c] = Pair(rank, static_cast<uint32_t>(c));
+        const auto place = [this, &keys, count](auto rankOf) {
+            for (size_t c = 0; c < count; ++c) {
+                const uint32_t rank = rankOf(c);
+                keys[c] = Pair(m_descending && rank != kLast ? kLast - 1 - rank : rank,
+                               static_cast<uint32_t>(c));
+            }
+        };
+        if (m_sortColumn == kName || m_sortColumn == kType) {
+            const std::vector<CCreatureFinder::Entry>& entries = m_finder.Entries();
+            const bool byName = m_sortColumn == kName;
+            place([this, &entries, byName](size_t c) {
+                const CCreatureFinder::Entry& entry = entries[m_entryOfCreature[c]];
+                return byName ? entry.nameRank : entry.typeId;
+            });
+        } else {
+            const CColumnRanks& ranks = RanksOf(m_sortColumn);
+            place([&ranks](size_t c) { return ranks[c]; });
         }
         std::sort(keys.begin(), keys.end());
         for (size_t i = 0; i < count; ++i) {
@@ -367,23 +419,22 @@ void CCreatureTable::Sort() {
 
 void CCreatureTable::ApplyFilter() {
     const size_t count = CreatureCount();
-    std::vector<uint8_t> passes;
+    const bool anyType = m_filterType == kAllTypes;
+    m_allShown = m_filterText.empty() && anyType;
+    m_shown = {};
+    if (m_allShown) {
+        return;
+    }
+    std::vector<uint8_t> hits;
     if (!m_filterText.empty()) {
-        std::vector<uint8_t> hits(count, 0);
+        hits.assign(count, 0);
         m_finder.MarkMatches(m_filterText, hits);
-        passes.assign(count, 0);
-        for (size_t e = 0; e < count; ++e) {
-            passes[m_creatureOfEntry[e]] = hits[e];
-        }
     }
     const std::vector<CCreatureFinder::Entry>& entries = m_finder.Entries();
-    const bool anyType = m_filterType == kAllTypes;
-    m_shown.clear();
-    m_shown.reserve(count);
     for (const uint32_t creature : m_sorted) {
-        const bool named = passes.empty() || passes[creature] != 0;
-        if (named && (anyType || entries[m_entryOfCreature[creature]].typeId ==
-                                     static_cast<uint32_t>(m_filterType))) {
+        const uint32_t entry = m_entryOfCreature[creature];
+        if ((hits.empty() || hits[entry] != 0) &&
+            (anyType || entries[entry].typeId == static_cast<uint32_t>(m_filterType))) {
             m_shown.push_back(creature);
         }
     }

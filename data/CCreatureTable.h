@@ -79,13 +79,13 @@ class CCreatureTable {
     void Rebuild(const CDataset& dataset, CCreatureFinder::TextFormsOf forms);
     void Clear();
 
-    size_t CreatureCount() const { return m_creatureOfEntry.size(); }
+    size_t CreatureCount() const { return m_entryOfCreature.size(); }
     // The Type box's texts of the types that have creatures, in the Type box's order.
     const std::vector<std::string_view>& Types() const { return m_finder.Types(); }
 
     // The rows shown, top first: creature numbers.
-    size_t ShownCount() const { return m_shown.size(); }
-    size_t CreatureAt(size_t row) const { return m_shown[row]; }
+    size_t ShownCount() const { return m_allShown ? m_sorted.size() : m_shown.size(); }
+    size_t CreatureAt(size_t row) const { return m_allShown ? m_sorted[row] : m_shown[row]; }
     const CreatureRecord* RecordOf(size_t creature) const;
 
     // The sheet of `creature` (its values as the main window would show them) into `sheet`.
@@ -115,8 +115,22 @@ class CCreatureTable {
   private:
     // The place of a value that stays after the others in either direction.
     static constexpr uint32_t kLast = UINT32_MAX;
-    // Each creature's place in the order of `column` (equal values share one).
-    const std::vector<uint32_t>& RanksOf(int column);
+    // Each creature's place in the order of one column (equal values share one), kept in as
+    // few bytes a creature as its largest place needs.
+    class CColumnRanks {
+      public:
+        void Keep(const std::vector<uint32_t>& ranks);
+        void Clear();
+        size_t Size() const { return m_size; }
+        uint32_t operator[](size_t creature) const;
+
+      private:
+        size_t m_size = 0;
+        std::vector<uint8_t> m_narrow;
+        std::vector<uint16_t> m_middle;
+        std::vector<uint32_t> m_wide;
+    };
+    const CColumnRanks& RanksOf(int column);
     std::vector<uint32_t> WorkOutRanks(int column) const;
     // The creatures in the sort's order, then those of them that pass the filter.
     void Sort();
@@ -125,11 +139,11 @@ class CCreatureTable {
     const CDataset* m_dataset = nullptr;
     CCreatureFinder m_finder;
     std::vector<uint32_t> m_entryOfCreature;  // creature number -> finder entry
-    std::vector<uint32_t> m_creatureOfEntry;  // finder entry -> creature number
     CCreatureFinder::TextFormsOf m_forms = nullptr;
-    std::array<std::vector<uint32_t>, kColumns> m_ranks;  // empty until sorted by
-    std::vector<uint32_t> m_sorted;                       // creature numbers in sort order
-    std::vector<uint32_t> m_shown;                        // the sorted ones that pass
+    std::array<CColumnRanks, kColumns> m_ranks;  // empty until sorted by
+    std::vector<uint32_t> m_sorted;              // creature numbers in sort order
+    std::vector<uint32_t> m_shown;               // the sorted ones that pass, unless all do
+    bool m_allShown = true;
     int m_sortColumn = kNoColumn;
     bool m_descending = false;
     std::string m_filterText;

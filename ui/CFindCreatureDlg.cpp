@@ -13,9 +13,10 @@
 namespace {
 
 // "Name (Type)", each part shown as the lists show it.
-std::string ItemText(const CCreatureFinder::Entry& entry) {
-    return CTextCodec::FromDisplay(CTextCodec::ToDisplay(entry.name) + QStringLiteral(" (") +
-                                   CTextCodec::ToDisplay(entry.type) + u')');
+std::string ItemText(const CCreatureFinder& finder, const CCreatureFinder::Entry& entry) {
+    return CTextCodec::FromDisplay(CTextCodec::ToDisplay(CCreatureFinder::NameOf(entry)) +
+                                   QStringLiteral(" (") +
+                                   CTextCodec::ToDisplay(finder.TypeOf(entry)) + u')');
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ void CFindCreatureDlg::ListMatches() {
     }
     m_list.ResetContent();
     for (const CCreatureFinder::Entry* entry : matches.shown) {
-        m_list.AddString(ItemText(*entry), const_cast<CreatureRecord*>(entry->record));
+        m_list.AddString(ItemText(m_finder, *entry), const_cast<CreatureRecord*>(entry->record));
     }
     // The first match is the one Enter shows.
     m_list.SetCurSel(matches.shown.empty() ? -1 : 0);
