@@ -7,18 +7,13 @@
 #include "data/CDataset.h"
 #include "platform/AsciiCase.h"
 
-namespace {
-
-// A count with a comma between each group of three digits: "12,345".
-std::string WithThousands(size_t number) {
+std::string CCreatureFinder::WithThousands(size_t number) {
     std::string digits = std::to_string(number);
     for (size_t at = digits.size(); at > 3; at -= 3) {
         digits.insert(at - 3, 1, ',');
     }
     return digits;
 }
-
-}  // namespace
 
 std::string_view CCreatureFinder::NameOf(const Entry& entry) {
     return entry.record != nullptr ? entry.record->Find("name").value_or(std::string_view())

@@ -60,6 +60,8 @@ class CCreatureFinder {
     // How many matched, and how many of them are listed when not all are: "no matches",
     // "1 match", "12 matches", "first 500 of 12,345".
     static std::string CountText(const Matches& matches);
+    // A count with a comma between each group of three digits: "12,345".
+    static std::string WithThousands(size_t number);
 
   private:
     // Calls `hit(i)` for each entry i whose typed name holds `text`, in order.

@@ -83,15 +83,6 @@ std::vector<uint32_t> DenseRanks(const std::vector<Key>& keys, Less less) {
     return ranks;
 }
 
-// The thousands of a count separated by commas: "12,345".
-std::string WithThousands(size_t number) {
-    std::string digits = std::to_string(number);
-    for (size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, 1, ',');
-    }
-    return digits;
-}
-
 }  // namespace
 
 CCreatureTable::ColumnKind CCreatureTable::KindOf(int column) {
@@ -150,7 +141,7 @@ std::string CCreatureTable::CountText(size_t count) {
     if (count == 0) {
         return "no creatures";
     }
-    return WithThousands(count) + (count == 1 ? " creature" : " creatures");
+    return CCreatureFinder::WithThousands(count) + (count == 1 ? " creature" : " creatures");
 }
 
 void CCreatureTable::Clear() {

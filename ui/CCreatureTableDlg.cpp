@@ -146,16 +146,7 @@ void CCreatureTableDlg::SetColumnWidths() {
 }
 
 void CCreatureTableDlg::Open(CGrimloreDlg& main) {
-    if (!HasWindow()) {
-        if (!Create(&main)) {
-            return;
-        }
-        PlaceBeside(main);
-    }
-    ShowWindow(SW_SHOW);
-    raise();
-    activateWindow();
-    GotoDlgCtrl(Table());
+    OpenBeside(main, kTableId);
 }
 
 void CCreatureTableDlg::Refresh() {

@@ -58,17 +58,9 @@ bool CFindCreatureDlg::OnInitDialog() {
 }
 
 void CFindCreatureDlg::Open(CGrimloreDlg& main) {
-    if (!HasWindow()) {
-        if (!Create(&main)) {
-            return;
-        }
-        PlaceBeside(main);
+    if (OpenBeside(main, kTextId)) {
+        m_textEdit.SetSel(0, -1);
     }
-    ShowWindow(SW_SHOW);
-    raise();
-    activateWindow();
-    GotoDlgCtrl(m_textEdit.GetSafeHwnd());
-    m_textEdit.SetSel(0, -1);
 }
 
 void CFindCreatureDlg::Refresh() {

@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/CSyntheticDataset.h"
 #include "bench/ui/CBenchWindow.h"
 #include "bench/ui/QtBenchmarkMain.h"
 #include "ui/CCreatureTableModel.h"
@@ -41,13 +40,7 @@ uint64_t FileSize(const std::string& path) {
 
 class CWindowOnManyCreatures {
   public:
-    CWindowOnManyCreatures() {
-        size_t creatures = kDefaultCreatures;
-        if (const char* count = std::getenv("GRIMLORE_BENCH_CREATURES")) {
-            creatures = std::strtoul(count, nullptr, 10);
-        }
-        m_ok = !m_window.Folder().empty() &&
-               CSyntheticDataset::Write(m_window.Folder(), creatures) && m_window.Open();
+    CWindowOnManyCreatures() : m_ok(m_window.OpenOnMadeUpCreatures(kDefaultCreatures)) {
         m_fileBytes = FileSize(m_window.Folder() + "fauna.csv") +
                       FileSize(m_window.Folder() + "monsters.csv");
     }

@@ -8,19 +8,9 @@
 #include "data/CDataset.h"
 #include "tests/support/CRegistryTestFolder.h"
 #include "tests/support/CTemporaryFolder.h"
+#include "tests/support/PlainTextForms.h"
 
 namespace {
-
-// A stand-in for the lists' own forms: the key folds A to Z, the typed text is the bytes.
-CCreatureFinder::TextForms PlainForms(std::string_view bytes) {
-    CCreatureFinder::TextForms forms;
-    for (char c : bytes) {
-        const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        forms.sortKey.push_back(static_cast<char16_t>(static_cast<unsigned char>(folded)));
-    }
-    forms.typed = std::string(bytes);
-    return forms;
-}
 
 // Each entry as "name (type) #faunaid".
 std::vector<std::string> Shown(const CCreatureFinder& finder,
@@ -42,7 +32,7 @@ class CCreatureFinderTest : public ::testing::Test {
         m_dataset.m_faunaPath = m_data / "fauna.csv";
         m_dataset.m_monstersPath = m_data / "monsters.csv";
         m_dataset.Load();
-        m_finder.Rebuild(m_dataset, &PlainForms);
+        m_finder.Rebuild(m_dataset, &PlainTextForms);
     }
 
     CRegistryTestFolder m_registry;  // for the dataset's settings, from its making to its end
@@ -156,7 +146,7 @@ TEST_F(CCreatureFinderTest, FollowsAReloadAndAnEmptyDataset) {
     EXPECT_EQ(m_finder.Find("Typeless", 10).count, 0u);
     m_data.Write("fauna.csv", "");
     m_dataset.Load();
-    m_finder.Rebuild(m_dataset, &PlainForms);
+    m_finder.Rebuild(m_dataset, &PlainTextForms);
     EXPECT_EQ(m_finder.Find("a", 10).count, 0u);
 }
 

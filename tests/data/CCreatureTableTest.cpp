@@ -8,21 +8,11 @@
 #include "tests/support/CFailingThreadStarter.h"
 #include "tests/support/CRegistryTestFolder.h"
 #include "tests/support/CTemporaryFolder.h"
+#include "tests/support/PlainTextForms.h"
 
 namespace {
 
 using T = CCreatureTable;
-
-// A stand-in for the lists' own forms: the key folds A to Z, the typed text is the bytes.
-CCreatureFinder::TextForms PlainForms(std::string_view bytes) {
-    CCreatureFinder::TextForms forms;
-    for (char c : bytes) {
-        const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        forms.sortKey.push_back(static_cast<char16_t>(static_cast<unsigned char>(folded)));
-    }
-    forms.typed = std::string(bytes);
-    return forms;
-}
 
 class CCreatureTableTest : public ::testing::Test {
   protected:
@@ -35,7 +25,7 @@ class CCreatureTableTest : public ::testing::Test {
         m_dataset.m_faunaPath = folder + "/fauna.csv";
         m_dataset.m_monstersPath = folder + "/monsters.csv";
         m_dataset.Load();
-        m_table.Rebuild(m_dataset, &PlainForms);
+        m_table.Rebuild(m_dataset, &PlainTextForms);
     }
     // The rows shown, each as its creature's "faunaid".
     std::vector<std::string> ShownIds() const {
@@ -127,7 +117,7 @@ TEST_F(CCreatureTableTest, EachColumnOrdersByItsKind) {
         EXPECT_TRUE(m_table.SortDescending());
     }
     // A rebuild keeps the last sort.
-    m_table.Rebuild(m_dataset, &PlainForms);
+    m_table.Rebuild(m_dataset, &PlainTextForms);
     EXPECT_EQ(ShownIds(), cases[4].descending);
 }
 
@@ -178,7 +168,7 @@ TEST_F(CCreatureTableTest, FiltersByPartOfTheNameAndByType) {
         EXPECT_EQ(ShownIds(), c.shown) << c.text << " / " << c.type;
     }
     m_table.Filter("ash", T::kAllTypes);
-    m_table.Rebuild(m_dataset, &PlainForms);
+    m_table.Rebuild(m_dataset, &PlainTextForms);
     EXPECT_EQ(ShownIds(), (std::vector<std::string>{"4", "5", "3"}));
 }
 
@@ -323,7 +313,7 @@ TEST_F(CCreatureTableTest, ManyCreaturesSortAlikeWithAndWithoutThreads) {
     m_table.SortBy(T::kLevel, false);
     checkOrder();
     CFailingThreadStarter noThreads;
-    m_table.Rebuild(m_dataset, &PlainForms);  // works the levels out anew, here
+    m_table.Rebuild(m_dataset, &PlainTextForms);  // works the levels out anew, here
     checkOrder();
     EXPECT_GT(noThreads.Refused(), 0);
     // Kept until the next rebuild: sorting by it again works nothing out.
