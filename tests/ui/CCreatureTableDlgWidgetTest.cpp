@@ -140,6 +140,17 @@ class CCreatureTableDlgWidgetTest : public QObject {
                  QStringLiteral("Best Attack"));
         QCOMPARE(Header()->sortIndicatorSection(), -1);  // no column sorts yet
 
+        // Made larger, the table takes the room; the count and the buttons stay under it.
+        QWidget* close = Dialog().GetDlgItem(IDCANCEL);
+        QWidget* count = Dialog().GetDlgItem(CCreatureTableDlg::kCountId);
+        const QRect tableBefore = View()->geometry();
+        const QPoint closeBefore = close->pos();
+        const QPoint countBefore = count->pos();
+        Dialog().resize(Dialog().size() + QSize(200, 100));
+        QCOMPARE(View()->geometry(), tableBefore.adjusted(0, 0, 200, 100));
+        QCOMPARE(close->pos(), closeBefore + QPoint(200, 100));
+        QCOMPARE(count->pos(), countBefore + QPoint(0, 100));
+
         Dialog().close();
         QVERIFY(!Dialog().HasWindow());
         QVERIFY(m_dlg->GetSystemMenu()->Choose(IDM_CREATURETABLE));
@@ -286,7 +297,7 @@ class CCreatureTableDlgWidgetTest : public QObject {
     }
 
     // After a reload the table shows the new creatures, sorted and filtered as before; while
-    // the download dialog is open it is greyed with the main window.
+    // the download dialog is open it is greyed with the main window, and Ctrl+T does nothing.
     void followsAReloadAndTheDownloadDialog() {
         OpenWindow();
         PressTableKey();
@@ -304,6 +315,13 @@ class CCreatureTableDlgWidgetTest : public QObject {
         m_dlg->m_downloadDlg.DestroyWindow();
         m_dlg->EnableWindow(true);
         QVERIFY(Dialog().isEnabled());
+
+        // Ctrl+T opens nothing while the download dialog is open.
+        Dialog().close();
+        m_dlg->m_toolBar.GetToolBarCtrl().Action(ID_DOWNLOAD_DATASET)->trigger();
+        Activate(m_dlg.get());
+        QTest::keyClick(m_dlg.get(), Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(!Dialog().HasWindow());
     }
 
     // The damage-type columns show the standings' colours: as given on a light palette, and
