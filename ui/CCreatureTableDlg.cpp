@@ -119,6 +119,8 @@ bool CCreatureTableDlg::OnInitDialog() {
     if (QWidget* count = GetDlgItem(kCountId)) {
         m_countBottomGap = window.height() - count->y();
     }
+    m_buttons.clear();
+    m_buttonGaps.clear();
     for (const int id : {kShowId, static_cast<int>(IDCANCEL)}) {
         if (QWidget* button = GetDlgItem(id)) {
             m_buttons.emplace_back(button);
