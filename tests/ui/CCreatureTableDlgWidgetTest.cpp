@@ -3,6 +3,7 @@
 // copying rows, following a reload and the download dialog, and its colours on a dark palette.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -176,6 +177,19 @@ class CCreatureTableDlgWidgetTest : public QObject {
         QCOMPARE(Model()->headerData(T::kLevel, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
                  QStringLiteral("Level, sorted descending"));
         QCOMPARE(View()->accessibleDescription(), QStringLiteral("Sorted by Level, descending"));
+        // As a screen reader reads the header cell through the accessibility interface.
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(View());
+        QVERIFY(grid != nullptr && grid->tableInterface() != nullptr);
+        QAccessibleInterface* levelHeader = nullptr;
+        for (int i = 0; i < grid->childCount(); ++i) {
+            QAccessibleInterface* child = grid->child(i);
+            if (child != nullptr && child->role() == QAccessible::ColumnHeader &&
+                child->text(QAccessible::Name).startsWith(QStringLiteral("Level"))) {
+                levelHeader = child;
+            }
+        }
+        QVERIFY(levelHeader != nullptr);
+        QCOMPARE(levelHeader->text(QAccessible::Name), QStringLiteral("Level, sorted descending"));
 
         ClickHeader(T::kHealth);
         QCOMPARE(Column(T::kHealth), QStringList({"40", "150", "800", "900", "???", "???"}));
