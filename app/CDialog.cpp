@@ -104,6 +104,20 @@ int CDialog::DoModal() {
     return result;
 }
 
+bool CDialog::OpenBeside(CWnd& owner, int focusId) {
+    if (!HasWindow()) {
+        if (!Create(&owner)) {
+            return false;
+        }
+        PlaceBeside(owner);
+    }
+    ShowWindow(SW_SHOW);
+    raise();
+    activateWindow();
+    GotoDlgCtrl(GetDlgItem(focusId));
+    return true;
+}
+
 bool CDialog::Create(CWnd* owner) {
     if (m_built) {
         return true;

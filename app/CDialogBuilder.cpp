@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
+#include <QTableView>
 #include <QWidget>
 #include <cstdlib>
 
@@ -37,7 +39,7 @@ bool IsCaptionKind(DialogControlKind kind) {
 
 bool IsNamedByCaption(DialogControlKind kind) {
     return kind == DialogControlKind::Edit || kind == DialogControlKind::ComboBox ||
-           kind == DialogControlKind::ListBox;
+           kind == DialogControlKind::ListBox || kind == DialogControlKind::Table;
 }
 
 int ControlHeight(const DialogControl& c) {
@@ -235,6 +237,23 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, QWidget& parent,
             SetFocusPolicy(list, c, Qt::ClickFocus);
             NotifyOn(list, &QListWidget::itemDoubleClicked, target, id, LBN_DBLCLK);
             widget = list;
+            break;
+        }
+        case DialogControlKind::Table: {
+            // Whole rows are chosen, one or several; a double click on one notifies as a list
+            // box's does. Tab leaves the table instead of moving between its cells.
+            auto* table = new QTableView(&window);
+            table->setSelectionBehavior(QAbstractItemView::SelectRows);
+            table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            table->setTabKeyNavigation(false);
+            table->setWordWrap(false);
+            table->verticalHeader()->hide();
+            table->setFrameStyle((c.style & WS_BORDER) != 0 ? QFrame::StyledPanel | QFrame::Sunken
+                                                            : QFrame::NoFrame);
+            SetFocusPolicy(table, c, Qt::ClickFocus);
+            NotifyOn(table, &QTableView::doubleClicked, target, id, LBN_DBLCLK);
+            widget = table;
             break;
         }
         case DialogControlKind::Progress: {

@@ -61,6 +61,9 @@ class CWnd : public CCmdTarget {
     void MoveWindow(int x, int y, int width, int height, bool repaint = true);
     // Centres the window over `alternateOwner`, else its owner, else the screen.
     void CenterWindow(CWnd* alternateOwner = nullptr);
+    // Moves a top-level window next to `other` where the available area of `other`'s screen
+    // has room (CWindowPlacement::Beside); centres it over `other` when no screen is known.
+    void PlaceBeside(CWnd& other);
 
     // Messages go through the message map, then to DefWindowProc. PostMessage may be called
     // from any thread; the message is handled later on the window's thread (dropped when the

@@ -23,11 +23,6 @@ QColor ToQColor(RgbColor c) {
     return QColor(c.red, c.green, c.blue);
 }
 
-RgbColor ToRgb(const QColor& c) {
-    return RgbColor{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
-                    static_cast<uint8_t>(c.blue())};
-}
-
 constexpr RgbColor kLinkBlue{0, 0, 255};
 
 }  // namespace
@@ -39,6 +34,11 @@ CStyledLabel::~CStyledLabel() {
     if (QWidget* widget = GetSafeHwnd()) {
         widget->removeEventFilter(this);
     }
+}
+
+RgbColor CStyledLabel::ToRgb(const QColor& c) {
+    return RgbColor{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+                    static_cast<uint8_t>(c.blue())};
 }
 
 RgbColor CStyledLabel::SystemWindowTextColor() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QCursor>
 #include <QFont>
 #include <QObject>
@@ -63,6 +64,8 @@ class CStyledLabel : public QObject, public CStatic {
 
     // The window-text colour of the system's palette.
     static RgbColor SystemWindowTextColor();
+    // A Qt colour as the program's colours are given.
+    static RgbColor ToRgb(const QColor& color);
 
   protected:
     void PreSubclassWindow() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "app/CDialog.h"
 #include "app/CEdit.h"
@@ -39,6 +40,10 @@ class CFindCreatureDlg : public CDialog {
     explicit CFindCreatureDlg(QWidget* parent = nullptr);
     ~CFindCreatureDlg() override;
 
+    // The forms a name or type takes in the lists on screen: their sort key, and the text as
+    // typed.
+    static CCreatureFinder::TextForms ListForms(std::string_view bytes);
+
     // Opens the dialog beside `main`, or brings it to the front when it is open; the text box
     // then has the focus with its text selected.
     void Open(CGrimloreDlg& main);
@@ -64,7 +69,6 @@ class CFindCreatureDlg : public CDialog {
   private:
     // The owner when it is the main window, else null.
     CGrimloreDlg* MainWindow() const;
-    void PlaceBeside(CGrimloreDlg& main);
     void ListMatches();
 
     CCreatureFinder m_finder;

@@ -125,6 +125,8 @@ CGrimloreDlg::CGrimloreDlg(BOOL debug, CWnd* parent)
     m_bReuseBrowserWindow = FALSE;
     auto* find = new QShortcut(QKeySequence(CFindCreatureDlg::kFindKey), this);
     QObject::connect(find, &QShortcut::activated, this, [this]() { OnFindCreature(); });
+    auto* table = new QShortcut(QKeySequence(CCreatureTableDlg::kTableKey), this);
+    QObject::connect(table, &QShortcut::activated, this, [this]() { OnCreatureTable(); });
 }
 
 CGrimloreDlg::~CGrimloreDlg() {
@@ -174,6 +176,7 @@ bool CGrimloreDlg::OnInitDialog() {
     if (CMenu* systemMenu = GetSystemMenu(); systemMenu != nullptr && !aboutText.empty()) {
         systemMenu->AppendMenu(MF_SEPARATOR);
         systemMenu->AppendMenu(MF_STRING, IDM_FINDCREATURE, LoadString(IDS_FIND_CREATURE));
+        systemMenu->AppendMenu(MF_STRING, IDM_CREATURETABLE, LoadString(IDS_CREATURE_TABLE));
         systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, aboutText);
     }
 
@@ -249,6 +252,8 @@ void CGrimloreDlg::OnSysCommand(UINT nID, LPARAM lParam) {
         OnAboutBox();
     } else if ((nID & 0xFFF0) == IDM_FINDCREATURE) {
         OnFindCreature();
+    } else if ((nID & 0xFFF0) == IDM_CREATURETABLE) {
+        OnCreatureTable();
     } else if ((nID & 0xFFF0) == SC_CLOSE && m_downloadDlg.HasWindow()) {
         // The download dialog is modal to the user: the window stays until it has closed.
     } else {
@@ -564,6 +569,10 @@ void CGrimloreDlg::OnFindCreature() {
     m_findDlg.Open(*this);
 }
 
+void CGrimloreDlg::OnCreatureTable() {
+    m_tableDlg.Open(*this);
+}
+
 void CGrimloreDlg::OnSelchangeName() {
     // Every caption style below repaints its label at once; the window is painted once
     // instead, with the whole sheet in place.
@@ -660,6 +669,7 @@ void RefreshAfterReload(void* context) {
     if (CGrimloreDlg* dlg = CGrimloreDlg::FromObject(static_cast<CObject*>(context))) {
         dlg->FillTypeList();
         dlg->m_findDlg.Refresh();
+        dlg->m_tableDlg.Refresh();
     }
 }
 

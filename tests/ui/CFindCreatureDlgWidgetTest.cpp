@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 #include <memory>
 #include <string>
 
 #include "app/CTextCodec.h"
+#include "app/CWindowPlacement.h"
 #include "tests/support/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
@@ -286,6 +288,32 @@ class CFindCreatureDlgWidgetTest : public QObject {
         PressFindKey();
         Find().close();
         QVERIFY(!Find().HasWindow());
+    }
+
+    // It opens beside the main window, not over it, across the gap from one of its sides and
+    // wholly on the screen: with the main window in the screen's top-left corner, and in its
+    // bottom-right one.
+    void opensBesideTheMainWindow() {
+        OpenWindow({"fauna.csv", "monsters.csv"});
+        const QRect room = m_dlg->screen()->availableGeometry();
+        const QSize mainSize = m_dlg->frameGeometry().size();
+        for (const QPoint corner :
+             {room.topLeft(),
+              room.bottomRight() + QPoint(1, 1) - QPoint(mainSize.width(), mainSize.height())}) {
+            m_dlg->move(corner);
+            PressFindKey();
+            const QRect main = m_dlg->frameGeometry();
+            const QRect find = Find().frameGeometry();
+            QVERIFY2(room.contains(find), "wholly on the screen");
+            QVERIFY2(!find.intersects(main), "not over the main window");
+            constexpr int kGap = CWindowPlacement::kGap;
+            const bool besideX =
+                find.left() == main.right() + 1 + kGap || find.right() + 1 + kGap == main.left();
+            const bool besideY =
+                find.top() == main.bottom() + 1 + kGap || find.bottom() + 1 + kGap == main.top();
+            QVERIFY2(besideX || besideY, "next to one of its sides");
+            Find().close();
+        }
     }
 
     // While the download dialog has the main window disabled, the dialog is greyed with it and

@@ -199,17 +199,20 @@ class CGrimloreDlgWidgetTest : public QObject {
         QVERIFY(notice->text().contains(QStringLiteral("About")));
     }
 
-    void systemMenuEndsWithFindAndAboutEntries() {
+    void systemMenuEndsWithFindTableAndAboutEntries() {
         OpenFixtureWindow();
         CMenu* menu = m_dlg->GetSystemMenu();
         const int count = menu->GetMenuItemCount();
-        QVERIFY(count >= 3);
-        QCOMPARE(menu->GetMenuItemID(count - 3), 0u);
-        QCOMPARE(menu->GetMenuItemID(count - 2), 32u);
+        QVERIFY(count >= 4);
+        QCOMPARE(menu->GetMenuItemID(count - 4), 0u);
+        QCOMPARE(menu->GetMenuItemID(count - 3), 32u);
+        QCOMPARE(menu->GetMenuItemID(count - 2), 48u);
         QCOMPARE(menu->GetMenuItemID(count - 1), 16u);
         std::string text;
         menu->GetMenuString(32, text, MF_BYCOMMAND);
         QCOMPARE(text, std::string("&Find Creature...\tCtrl+F"));
+        menu->GetMenuString(48, text, MF_BYCOMMAND);
+        QCOMPARE(text, std::string("Creature &Table...\tCtrl+T"));
         menu->GetMenuString(16, text, MF_BYCOMMAND);
         QCOMPARE(text, std::string("&About Ambervale Monster Guide..."));
         // The entry (and the system's low bits with it) opens the About box modally.
