@@ -507,6 +507,44 @@ TEST_F(CDatasetDownloadTest, ABodyThatDecodesPastTheReadersLimitFailsTheTransfer
     EXPECT_TRUE(Read("download.dat") == monsters);
 }
 
+// The file's byte limit holds for the whole body, also for a first piece that comes with the
+// head of the answer and is larger than the limit by itself.
+TEST_F(CDatasetDownloadTest, ABodyOfTheByteLimitIsStoredAndOneByteMoreFails) {
+    const std::string small = kMonstersLast;
+    std::string large = "faunaid,Type,Level\n";
+    while (large.size() < 200011) {
+        large += "1,Gribble,5\n";
+    }
+    m_server.Serve("/small.csv", small);
+    m_server.Serve("/large.csv", large);
+    struct Case {
+        const char* what;
+        const char* path;
+        size_t limit;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"a body of exactly the limit", "/small.csv", small.size(), true},
+        {"one byte past the limit", "/small.csv", small.size() - 1, false},
+        {"a first piece larger than the limit", "/large.csv", 16, false},
+        {"the large body within its limit", "/large.csv", large.size(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_data / "download.dat");
+        OpenUrl(m_server.Url(c.path), "0");
+        m_dataset->m_monsterRecords.SetByteLimit(c.limit);
+        Download();
+        EXPECT_EQ(m_dataset->m_downloadReady, c.ready);
+        if (c.ready) {
+            EXPECT_TRUE(Read("download.dat") ==
+                        (c.path == std::string("/small.csv") ? small : large));
+        } else {
+            EXPECT_LE(Read("download.dat").value_or("").size(), c.limit);
+        }
+    }
+}
+
 TEST_F(CDatasetDownloadTest, ContentLengthsThatDifferFailTheTransfer) {
     const std::string body = kMonstersLast;
     const std::string length = std::to_string(body.size());
