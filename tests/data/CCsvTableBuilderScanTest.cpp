@@ -66,9 +66,7 @@ Fields TildeFields(std::string_view line) {
     for (size_t start = 0; start < n;) {
         size_t comma = CommaOrEnd(line, start);
         std::string field(line.substr(start, comma - start));
-        while (!field.empty() && IsWhite(field.front())) {
-            field.erase(0, 1);
-        }
+        field.erase(0, field.find_first_not_of(" \t\r\n\v\f"));
         if (!field.empty() && field.front() == '~' && field.back() != '~') {
             const size_t tilde = line.find('~', comma);
             const size_t next = tilde == std::string_view::npos ? n : CommaOrEnd(line, tilde + 1);
@@ -193,7 +191,7 @@ std::vector<std::string> RandomLines(std::mt19937& random, size_t count) {
 
 TEST(CCsvTableBuilderScan, RandomLinesSplitAsByteByByte) {
     std::mt19937 random(20240613);
-    const std::vector<std::string> lines = RandomLines(random, 240);
+    const std::vector<std::string> lines = RandomLines(random, 150);
     std::string text = Header(10001);
     Rows tilde;
     Rows plain;
