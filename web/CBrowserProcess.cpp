@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -35,10 +36,12 @@ struct Report {
     int value;
 };
 
-// How often a keeper looks whether the browser has gone once its pipe has closed; how many
-// times it looks for the browser's main process, then for its helpers; and how many times it
-// tries to remove the profile (a helper may still be writing into it).
+// How often a keeper looks whether the browser has gone once its pipe has closed, and how
+// often once the browser has taken longer than its first checks; how many times it looks for
+// the browser's helpers after the browser has ended; and how many times it tries to remove
+// the profile (a helper may still be writing into it).
 constexpr long kCheckNanoseconds = 50L * 1000 * 1000;
+constexpr long kSlowCheckSeconds = 1;
 constexpr int kMainProcessChecks = 200;
 constexpr int kHelperChecks = 40;
 constexpr int kRemoveAttempts = 50;
@@ -138,8 +141,10 @@ bool PrepareChild(int devNull) {
 }
 
 // Whether process `pid` has ended (gone, or a zombie that no one has reaped yet).
-// `statPath` is its /proc stat file.
-bool ProcessEnded(pid_t pid, const char* statPath) {
+// `statPath` is its /proc stat file. `started` is the process's start time as first seen
+// here, 0 until then: a process of that number that started at another time is another
+// program, which took the number of the ended one.
+bool ProcessEnded(pid_t pid, const char* statPath, unsigned long long& started) {
     if (::kill(pid, 0) != 0 && errno == ESRCH) {
         return true;
     }
@@ -154,14 +159,33 @@ bool ProcessEnded(pid_t pid, const char* statPath) {
         return true;
     }
     buffer[n] = '\0';
-    // "pid (name) state ...": the state follows the last ')'.
+    // "pid (name) state ...": the state, field 3, follows the last ')'.
     const char* state = nullptr;
     for (ssize_t i = 0; i < n; ++i) {
         if (buffer[i] == ')') {
             state = buffer + i;
         }
     }
-    return state == nullptr || state[1] == '\0' || state[2] == 'Z' || state[2] == 'X';
+    if (state == nullptr || state[1] == '\0' || state[2] == 'Z' || state[2] == 'X') {
+        return true;
+    }
+    constexpr int kStateField = 3;
+    constexpr int kStartTimeField = 22;
+    const char* field = state + 2;
+    for (int k = kStateField; k < kStartTimeField && field != nullptr; ++k) {
+        field = std::strchr(field, ' ');
+        if (field != nullptr) {
+            ++field;
+        }
+    }
+    unsigned long long startTime = 0;
+    for (; field != nullptr && *field >= '0' && *field <= '9'; ++field) {
+        startTime = startTime * 10 + static_cast<unsigned long long>(*field - '0');
+    }
+    if (started == 0) {
+        started = startTime;
+    }
+    return startTime != started;
 }
 
 // Runs `body` in a new process of its own session that is no child of this one (the
@@ -347,6 +371,10 @@ void CBrowserProcess::Release() {
     const char* removeArgv[] = {"rm", "-rf", "--", folder, nullptr};
     char* noEnvironment[] = {nullptr};
     const pid_t browser = m_pid;
+    // Its start time, read before the keeper exists, so that the keeper never takes another
+    // program that gets the number later for the browser.
+    unsigned long long browserStarted = 0;
+    ProcessEnded(browser, stat, browserStarted);
     const int commandFd = m_commandFd;
     const int messageFd = m_messageFd;
     const int limit = DescriptorLimit();
@@ -372,12 +400,13 @@ void CBrowserProcess::Release() {
                     }
                     break;
                 }
-                // The pipe may close a moment before the browser has finished with its
-                // profile, and its helper processes (its process group) may outlive it a
-                // little.
+                // The pipe may close well before the browser has finished with its profile,
+                // which is in use for as long as the browser runs; its helper processes (its
+                // process group) may outlive it a little.
                 const timespec step{0, kCheckNanoseconds};
-                for (int i = 0; i < kMainProcessChecks && !ProcessEnded(browser, stat); ++i) {
-                    ::nanosleep(&step, nullptr);
+                const timespec slowStep{kSlowCheckSeconds, 0};
+                for (int i = 0; !ProcessEnded(browser, stat, browserStarted); ++i) {
+                    ::nanosleep(i < kMainProcessChecks ? &step : &slowStep, nullptr);
                 }
                 for (int i = 0; i < kHelperChecks && ::kill(-browser, 0) == 0; ++i) {
                     ::nanosleep(&step, nullptr);
