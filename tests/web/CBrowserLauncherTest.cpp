@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "BuildConfig.h"
 #include "tests/support/CScopedEnvironmentVariable.h"
@@ -101,9 +102,13 @@ TEST(CBrowserLauncherTest, AMissingBrowserStartsNothingAndLeavesNoProfile) {
     EXPECT_FALSE(std::filesystem::exists(temp / "profile"));
 }
 
+// The addresses as a build with the default partner host makes them.
 TEST(CreaturePageUrlTest, TheIdGoesIntoTheQueryUnchanged) {
+    if (std::string_view(GRIMLORE_PARTNER_HOST) != "www.thornwick.example") {
+        GTEST_SKIP() << "built for the partner host " GRIMLORE_PARTNER_HOST;
+    }
     const std::string base =
-        "http://" GRIMLORE_PARTNER_HOST "/compendium/creature/index.php?action=display&id=";
+        "http://www.thornwick.example/compendium/creature/index.php?action=display&id=";
     EXPECT_EQ(CreaturePageUrl("12"), base + "12");
     EXPECT_EQ(CreaturePageUrl(""), base);
     EXPECT_EQ(CreaturePageUrl("a b&c%20"), base + "a b&c%20");
