@@ -22,9 +22,9 @@ fail() {
     failures=$((failures + 1))
 }
 
-# run NAME [VARIABLE=VALUE ...] -- [ARGUMENTS ...]: runs the program, for at most $seconds
-# (default 10) seconds, with no display of any kind and fresh settings and home folders; sets status and last (NAME), and leaves
-# $work/NAME.out and $work/NAME.err.
+# run NAME [VARIABLE=VALUE ...] -- [ARGUMENTS ...]: launches the program for at most $seconds
+# (default 10) seconds; sets status and last (NAME), and leaves $work/NAME.out and
+# $work/NAME.err.
 run() {
     local name=$1
     last=$name
@@ -36,24 +36,17 @@ run() {
     done
     shift
     status=0
-    launch "${variables[@]}" -- timeout "${seconds:-10}" "$exe" "$@" >"$work/$name.out" \
+    launch "${variables[@]}" timeout "${seconds:-10}" "$exe" "$@" >"$work/$name.out" \
         2>"$work/$name.err" || status=$?
 }
 
-# launch [VARIABLE=VALUE ...] -- COMMAND ...: runs COMMAND with no display of any kind and fresh
+# launch [VARIABLE=VALUE ...] COMMAND ...: runs COMMAND with no display of any kind and fresh
 # settings and home folders.
 launch() {
-    local variables=()
-    while [[ $1 != -- ]]; do
-        variables+=("$1")
-        shift
-    done
-    shift
     rm -rf "$work/home" "$work/registry"
     mkdir -p "$work/home" "$work/registry"
     env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
-        HOME="$work/home" XDG_RUNTIME_DIR="$work" GRIMLORE_REGISTRY_DIR="$work/registry" \
-        "${variables[@]}" "$@"
+        HOME="$work/home" XDG_RUNTIME_DIR="$work" GRIMLORE_REGISTRY_DIR="$work/registry" "$@"
 }
 
 # expect WHAT STATUS "standard output" "standard error": of the last run.
@@ -112,7 +105,7 @@ fi
 
 # A start that goes well with a warning of Qt's on the way (an unknown style): the warning,
 # held while the platform opens, reaches standard error all the same.
-launch QT_QPA_PLATFORM=offscreen -- "$exe" -style no-such-style >"$work/style.out" 2>"$work/style.err" &
+launch QT_QPA_PLATFORM=offscreen "$exe" -style no-such-style >"$work/style.out" 2>"$work/style.err" &
 program=$!
 for ((i = 0; i < 1200; i++)); do
     ! grep -q "invalid style override" "$work/style.err" || break
