@@ -43,7 +43,7 @@ run() {
 # launch [VARIABLE=VALUE ...] COMMAND ...: runs COMMAND with no display of any kind and fresh
 # settings and home folders.
 launch() {
-    rm -rf "$work/home" "$work/registry"
+    rm -rf "${work:?}/home" "${work:?}/registry"
     mkdir -p "$work/home" "$work/registry"
     env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
         HOME="$work/home" XDG_RUNTIME_DIR="$work" GRIMLORE_REGISTRY_DIR="$work/registry" "$@"
