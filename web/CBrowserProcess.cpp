@@ -405,8 +405,9 @@ void CBrowserProcess::Release() {
                 // process group) may outlive it a little.
                 const timespec step{0, kCheckNanoseconds};
                 const timespec slowStep{kSlowCheckSeconds, 0};
-                for (int i = 0; !ProcessEnded(browser, stat, browserStarted); ++i) {
-                    ::nanosleep(i < kMainProcessChecks ? &step : &slowStep, nullptr);
+                for (int quick = 0; !ProcessEnded(browser, stat, browserStarted);) {
+                    ::nanosleep(quick < kMainProcessChecks ? &step : &slowStep, nullptr);
+                    quick += quick < kMainProcessChecks ? 1 : 0;
                 }
                 for (int i = 0; i < kHelperChecks && ::kill(-browser, 0) == 0; ++i) {
                     ::nanosleep(&step, nullptr);
