@@ -554,14 +554,13 @@ void CDataset::DownloadSource(int source, DownloadProgress callback, void* conte
     const int32_t target = DownloadTarget(type->second);
     const CRecordTable* records = DataFileRecords(target);
     CInternetSession session(ProgramName(), stop);
-    std::unique_ptr<CHttpFile> response = session.OpenURL(url->second);
+    // No more than the file's reader would take in, whatever the body decodes to.
+    std::unique_ptr<CHttpFile> response = session.OpenURL(
+        url->second, records != nullptr ? records->ByteLimit() : CRecordTable::kDefaultByteLimit);
     if (response == nullptr) {
         session.Close();
         return;
     }
-    // No more than the file's reader would take in, whatever the body decodes to.
-    response->LimitBody(records != nullptr ? records->ByteLimit()
-                                           : CRecordTable::kDefaultByteLimit);
     try {
         m_downloadFile = CFileOperations::Current().CreateOwnFile(m_downloadPath);
         if (m_downloadFile == nullptr) {

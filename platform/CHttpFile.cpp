@@ -122,7 +122,8 @@ struct CHttpFile::Transfer {
             self->paused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
-        if (self->pending.size() - self->pos > kMaxLineBytes ||
+        // `received` never passes the limit: what would pass it is refused.
+        if (self->pending.size() - self->pos > kMaxLineBytes || self->received > self->bodyLimit ||
             bytes > self->bodyLimit - self->received) {
             return 0;  // a write error: the transfer fails
         }
@@ -295,9 +296,12 @@ CHttpFile::CHttpFile(std::unique_ptr<Transfer> transfer) : m_transfer(std::move(
 CHttpFile::~CHttpFile() = default;
 
 std::unique_ptr<CHttpFile> CHttpFile::Request(const std::string& url, const std::string& agent,
-                                              CStopRequest* stop, long stallSeconds) {
+                                              CStopRequest* stop, long stallSeconds,
+                                              uint64_t bodyLimit) {
     auto transfer = std::make_unique<Transfer>();
     transfer->stop = stop;
+    // Before the transfer starts: the first piece of the body may come with the head.
+    transfer->bodyLimit = bodyLimit;
     if (!transfer->Setup(url, agent, stallSeconds)) {
         return nullptr;
     }
@@ -329,10 +333,6 @@ bool CHttpFile::QueryContentLength(uint32_t& length) const {
     }
     length = static_cast<uint32_t>(announced);
     return true;
-}
-
-void CHttpFile::LimitBody(uint64_t bytes) {
-    m_transfer->bodyLimit = bytes;
 }
 
 bool CHttpFile::ReadString(std::string& line) {

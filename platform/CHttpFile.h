@@ -25,15 +25,12 @@ class CHttpFile {
     // length of the body as sent, before decoding.
     bool QueryContentLength(uint32_t& length) const;
 
-    // A body that decodes to more than `bytes` fails the transfer once it passes them.
-    void LimitBody(uint64_t bytes);
-
     // The next line of the body, split at line feeds: without its line feed, every carriage
     // return dropped. A last line without a line feed is a line like any other. At the end of
     // the body: an empty line and false. Throws CInternetException when the transfer fails,
     // the body ends short of its announced length, a line grows past kMaxLineBytes, the body
-    // passes its limit (LimitBody), or the stop request is set; the wait for data ends at once
-    // when the stop is requested.
+    // passes its limit (see CInternetSession::OpenURL), or the stop request is set; the wait for
+    // data ends at once when the stop is requested.
     bool ReadString(std::string& line);
 
     // Ends the transfer; reading afterwards gives the end.
@@ -45,7 +42,8 @@ class CHttpFile {
     explicit CHttpFile(std::unique_ptr<Transfer> transfer);
     // Starts the GET and waits for the head of the response (see CInternetSession::OpenURL).
     static std::unique_ptr<CHttpFile> Request(const std::string& url, const std::string& agent,
-                                              CStopRequest* stop, long stallSeconds);
+                                              CStopRequest* stop, long stallSeconds,
+                                              uint64_t bodyLimit);
 
     std::unique_ptr<Transfer> m_transfer;
 };

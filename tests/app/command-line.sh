@@ -23,9 +23,9 @@ fail() {
     failures=$((failures + 1))
 }
 
-# run NAME [VARIABLE=VALUE ...] -- [ARGUMENTS ...]: runs the program, for at most $seconds
-# (default 10) seconds, with no display of any kind and fresh settings and home folders; sets status and last (NAME), and leaves
-# $work/NAME.out and $work/NAME.err.
+# run NAME [VARIABLE=VALUE ...] -- [ARGUMENTS ...]: launches the program for at most $seconds
+# (default 10) seconds; sets status and last (NAME), and leaves $work/NAME.out and
+# $work/NAME.err.
 run() {
     local name=$1
     last=$name
@@ -36,13 +36,18 @@ run() {
         shift
     done
     shift
-    rm -rf "$work/home" "$work/registry"
-    mkdir -p "$work/home" "$work/registry"
     status=0
+    launch "${variables[@]}" timeout "${seconds:-10}" "$exe" "$@" >"$work/$name.out" \
+        2>"$work/$name.err" || status=$?
+}
+
+# launch [VARIABLE=VALUE ...] COMMAND ...: runs COMMAND with no display of any kind and fresh
+# settings and home folders.
+launch() {
+    rm -rf "${work:?}/home" "${work:?}/registry"
+    mkdir -p "$work/home" "$work/registry"
     env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
-        HOME="$work/home" XDG_RUNTIME_DIR="$work" GRIMLORE_REGISTRY_DIR="$work/registry" \
-        "${variables[@]}" timeout "${seconds:-10}" "$exe" "$@" >"$work/$name.out" 2>"$work/$name.err" ||
-        status=$?
+        HOME="$work/home" XDG_RUNTIME_DIR="$work" GRIMLORE_REGISTRY_DIR="$work/registry" "$@"
 }
 
 # expect WHAT STATUS "standard output" "standard error": of the last run.
@@ -103,6 +108,24 @@ seconds=3 run offscreen QT_QPA_PLATFORM=offscreen --
 if grep -qF "$no_display" "$work/offscreen.err"; then
     fail "offscreen: the no-display message was printed"
 fi
+
+# A start that goes well with a warning of Qt's on the way (an unknown style): the warning,
+# held while the platform opens, reaches standard error all the same.
+launch QT_QPA_PLATFORM=offscreen "$exe" -style no-such-style >"$work/style.out" 2>"$work/style.err" &
+program=$!
+for ((i = 0; i < 1200; i++)); do
+    ! grep -q "invalid style override" "$work/style.err" || break
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$program" 2>/dev/null; then
+    kill "$program"
+else
+    fail "unknown style: the program ended by itself: $(cat "$work/style.err")"
+fi
+wait "$program" 2>/dev/null || true
+grep -q "invalid style override 'no-such-style'" "$work/style.err" ||
+    fail "unknown style: Qt's warning is missing: $(cat "$work/style.err")"
 
 # A platform that fails for another reason: Qt's report, not ours.
 run other QT_QPA_PLATFORM=no-such-platform --

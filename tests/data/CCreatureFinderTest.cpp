@@ -83,6 +83,29 @@ TEST_F(CCreatureFinderTest, MatchesAnywhereInTheNameIgnoringAsciiCase) {
     }
 }
 
+// Typed text folds A to Z alone: the signs next to the letters in the character table, and
+// the letters of the upper half, match only themselves.
+TEST_F(CCreatureFinderTest, TypedTextFoldsAToZAlone) {
+    Load(
+        "faunaid,type,name\n"
+        "1,Undead,Zombie\n"
+        "2,Odd,[Bracketed]\n"
+        "3,Odd,{Brace}\n"
+        "4,Odd,@Home\n"
+        "5,Odd,`Tick\n"
+        "6,Odd,\xC4ngel\n"
+        "7,Odd,\xE4ngel\n");
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"zom", {"Zombie (Undead) #1"}}, {"ZOMB", {"Zombie (Undead) #1"}},
+        {"{", {"{Brace} (Odd) #3"}},     {"[", {"[Bracketed] (Odd) #2"}},
+        {"`", {"`Tick (Odd) #5"}},       {"@", {"@Home (Odd) #4"}},
+        {"\xE4", {"\xE4ngel (Odd) #7"}}, {"\xC4", {"\xC4ngel (Odd) #6"}},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(Shown(m_finder, m_finder.Find(text, 100)), shown) << text;
+    }
+}
+
 // By name as the lists fold it, equal names by type in the Type box's order, then in file
 // order; each type shown as first spelled.
 TEST_F(CCreatureFinderTest, OrderedByNameThenTypeThenFileOrder) {

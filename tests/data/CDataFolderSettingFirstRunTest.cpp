@@ -1,6 +1,7 @@
 // The first run of an installed copy, whose program folder the user may not write in: the data
 // folder becomes the per-user one, started from the delivered files.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -383,11 +384,16 @@ TEST(CDataFolderSetting, UserFolderFollowsTheXdgDefaults) {
     // Without HOME, the home folder of the user's entry in the password database.
     CScopedEnvironmentVariable dataHome("XDG_DATA_HOME", std::nullopt);
     CScopedEnvironmentVariable home("HOME", std::nullopt);
-    const std::optional<std::string> folder = CDataFolderSetting::UserFolder();
-    if (folder) {
-        EXPECT_EQ(folder->front(), '/');
-        EXPECT_TRUE(folder->ends_with("/.local/share/grimlore/")) << *folder;
+    std::optional<std::string> expected;
+    if (const passwd* user = ::getpwuid(::getuid());
+        user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
+        expected = std::string(user->pw_dir);
+        if (expected->back() != '/') {
+            *expected += '/';
+        }
+        *expected += ".local/share/grimlore/";
     }
+    EXPECT_EQ(CDataFolderSetting::UserFolder(), expected);
 }
 
 }  // namespace

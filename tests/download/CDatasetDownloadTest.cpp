@@ -1,7 +1,12 @@
 // The transfer of a download source into download.dat and its install, against a real HTTP
 // server on 127.0.0.1.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +72,61 @@ class COneSecondStall : public CStallTimeout {
 
   private:
     CScopedReplacement m_installed{*this};
+};
+
+// A port on 127.0.0.1 that listens and never accepts: a connection made to it waits in its
+// queue, where the test sees it.
+class CListeningPort {
+  public:
+    CListeningPort() {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            ::listen(m_socket, kBacklog) == 0 &&
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            m_port = ntohs(address.sin_port);
+        }
+    }
+    ~CListeningPort() { ::close(m_socket); }
+    CListeningPort(const CListeningPort&) = delete;
+    CListeningPort& operator=(const CListeningPort&) = delete;
+
+    int Port() const { return m_port; }
+    // Whether a connection has been made to the port (the kernel queues it whole).
+    bool WasConnected() const {
+        pollfd waiting{m_socket, POLLIN, 0};
+        return ::poll(&waiting, 1, 0) > 0;
+    }
+
+  private:
+    static constexpr int kBacklog = 8;
+    int m_socket = -1;
+    int m_port = -1;
+};
+
+// Tells whether anything has opened the file `path` since construction.
+class CFileOpenWatch {
+  public:
+    explicit CFileOpenWatch(const std::string& path)
+        : m_watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        m_added = m_watch >= 0 && ::inotify_add_watch(m_watch, path.c_str(), IN_OPEN) >= 0;
+    }
+    ~CFileOpenWatch() { ::close(m_watch); }
+    CFileOpenWatch(const CFileOpenWatch&) = delete;
+    CFileOpenWatch& operator=(const CFileOpenWatch&) = delete;
+
+    bool IsWatching() const { return m_added; }
+    bool WasOpened() const {
+        alignas(inotify_event) char events[4096];
+        return ::read(m_watch, events, sizeof events) > 0;
+    }
+
+  private:
+    int m_watch;
+    bool m_added = false;
 };
 
 void Record(void* context, uint32_t bytes, uint32_t total, bool announced) {
@@ -242,8 +302,15 @@ TEST_F(CDatasetDownloadTest, FailedTransfersInstallNothing) {
     m_server.Serve("/missing", "<html>Not Found</html>\n", true, 404);
     m_server.Serve("/broken", "<html>Server Error</html>\n", true, 500);
     m_server.ServeShort("/short", "a\nbb\n", 9);
-    m_server.Redirect("/to-ftp", "ftp://127.0.0.1/monsters.csv");
-    m_server.Redirect("/to-file", "file:///etc/hostname");
+    // Both targets would give a data file if the redirect were followed.
+    const CListeningPort ftp;
+    ASSERT_GT(ftp.Port(), 0);
+    m_server.Redirect("/to-ftp", "ftp://127.0.0.1:" + std::to_string(ftp.Port()) + "/monsters.csv");
+    CTemporaryFolder elsewhere;
+    elsewhere.Write("monsters.csv", kMonstersOriginal);
+    const CFileOpenWatch file(elsewhere / "monsters.csv");
+    ASSERT_TRUE(file.IsWatching());
+    m_server.Redirect("/to-file", "file://" + elsewhere / "monsters.csv");
     m_server.ServeStalled("/stalled", "a\nbb\n", 9);
     m_server.ServeSilence("/silent");
     const std::string unreachable =
@@ -266,6 +333,15 @@ TEST_F(CDatasetDownloadTest, FailedTransfersInstallNothing) {
     }
     // An error page is never even written.
     EXPECT_EQ(Read("download.dat").value_or("").find("Not Found"), std::string::npos);
+    EXPECT_FALSE(ftp.WasConnected());
+    EXPECT_FALSE(file.WasOpened());
+}
+
+TEST_F(CDatasetDownloadTest, TheSchemeIsReadWhateverItsCase) {
+    m_server.Serve("/monsters.csv", kMonstersOriginal);
+    const std::string url = m_server.Url("/monsters.csv");
+    ASSERT_EQ(url.compare(0, 7, "http://"), 0);
+    ExpectInstalled("HTTP://" + url.substr(7), "0", kMonstersOriginal);
 }
 
 TEST_F(CDatasetDownloadTest, RedirectsToHttpAreFollowed) {
@@ -507,6 +583,44 @@ TEST_F(CDatasetDownloadTest, ABodyThatDecodesPastTheReadersLimitFailsTheTransfer
     EXPECT_TRUE(Read("download.dat") == monsters);
 }
 
+// The file's byte limit holds for the whole body, also for a first piece that comes with the
+// head of the answer and is larger than the limit by itself.
+TEST_F(CDatasetDownloadTest, ABodyOfTheByteLimitIsStoredAndOneByteMoreFails) {
+    const std::string small = kMonstersLast;
+    std::string large = "faunaid,Type,Level\n";
+    while (large.size() < 200011) {
+        large += "1,Gribble,5\n";
+    }
+    m_server.Serve("/small.csv", small);
+    m_server.Serve("/large.csv", large);
+    struct Case {
+        const char* what;
+        const char* path;
+        size_t limit;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"a body of exactly the limit", "/small.csv", small.size(), true},
+        {"one byte past the limit", "/small.csv", small.size() - 1, false},
+        {"a first piece larger than the limit", "/large.csv", 16, false},
+        {"the large body within its limit", "/large.csv", large.size(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_data / "download.dat");
+        OpenUrl(m_server.Url(c.path), "0");
+        m_dataset->m_monsterRecords.SetByteLimit(c.limit);
+        Download();
+        EXPECT_EQ(m_dataset->m_downloadReady, c.ready);
+        if (c.ready) {
+            EXPECT_TRUE(Read("download.dat") ==
+                        (c.path == std::string("/small.csv") ? small : large));
+        } else {
+            EXPECT_LE(Read("download.dat").value_or("").size(), c.limit);
+        }
+    }
+}
+
 TEST_F(CDatasetDownloadTest, ContentLengthsThatDifferFailTheTransfer) {
     const std::string body = kMonstersLast;
     const std::string length = std::to_string(body.size());
@@ -606,9 +720,9 @@ TEST(CDownloadSourceListNamed, OnlyNamedSourcesBelowTheCountInOrder) {
 
 TEST(CDownloadProgressText, PercentOfTheLargerOfTotalAndBytes) {
     const std::tuple<uint32_t, uint32_t, int> cases[] = {
-        {0, 0, 0},           {0, 9, 0},   {9, 9, 100}, {9, 12, 75},
-        {12, 9, 100},        {5, 0, 100}, {1, 3, 33},  {4294967295u, 4294967295u, 100},
-        {1, 4294967295u, 0},
+        {0, 0, 0},           {0, 9, 0},      {9, 9, 100}, {9, 12, 75},
+        {12, 9, 100},        {5, 0, 100},    {1, 3, 33},  {4294967295u, 4294967295u, 100},
+        {1, 4294967295u, 0}, {199, 200, 99}, {2, 3, 66},
     };
     for (const auto& [bytes, total, percent] : cases) {
         EXPECT_EQ(CDownloadProgressText::Percent(bytes, total), percent) << bytes << "/" << total;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -59,9 +60,12 @@ class CTestHttpServer {
         });
     }
 
-    // Never answers until released.
-    void ServeSilence(const std::string& path) {
-        m_server.Get(path, [this](const httplib::Request&, httplib::Response& res) {
+    // Never answers until released; `asked`, when given, is called as each request comes in.
+    void ServeSilence(const std::string& path, std::function<void()> asked = {}) {
+        m_server.Get(path, [this, asked](const httplib::Request&, httplib::Response& res) {
+            if (asked) {
+                asked();
+            }
             WaitForRelease();
             res.status = 503;
         });

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BuildConfig.h"
@@ -102,9 +103,13 @@ TEST(CBrowserLauncherTest, AMissingBrowserStartsNothingAndLeavesNoProfile) {
     EXPECT_FALSE(std::filesystem::exists(temp / "profile"));
 }
 
+// The addresses as a build with the default partner host makes them.
 TEST(CreaturePageUrlTest, TheIdIsOneQueryValue) {
+    if (std::string_view(GRIMLORE_PARTNER_HOST) != "www.thornwick.example") {
+        GTEST_SKIP() << "built for the partner host " GRIMLORE_PARTNER_HOST;
+    }
     const std::string base =
-        "http://" GRIMLORE_PARTNER_HOST "/compendium/creature/index.php?action=display&id=";
+        "http://www.thornwick.example/compendium/creature/index.php?action=display&id=";
     struct Case {
         std::string id;
         std::string query;  // what follows "id="
