@@ -23,7 +23,7 @@
 #include "platform/CStopRequest.h"
 #include "tests/download/CRawHttpServer.h"
 #include "tests/download/CTestHttpServer.h"
-#include "tests/download/GzipText.h"
+#include "tests/support/CompressedText.h"
 #include "tests/support/CRegistryTestFolder.h"
 #include "tests/support/CScriptedMessageBox.h"
 
