@@ -1,6 +1,7 @@
 #include "platform/CHttpFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -51,12 +52,14 @@ std::optional<std::string_view> FieldValue(std::string_view line, std::string_vi
 
 // Whether `length` is a plain decimal number that a signed 64-bit count holds.
 bool IsPlainLength(std::string_view length) {
-    constexpr std::string_view kLargest = "9223372036854775807";
-    if (length.empty() || length.size() > kLargest.size() ||
+    if (length.empty() ||
         !std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return false;
     }
-    return length.size() < kLargest.size() || length <= kLargest;
+    int64_t value = 0;
+    const std::from_chars_result read =
+        std::from_chars(length.data(), length.data() + length.size(), value);
+    return read.ec == std::errc() && read.ptr == length.data() + length.size();
 }
 
 // A length as written, without leading zeros, so that equal numbers compare equal.
