@@ -460,4 +460,5 @@ void CHttpFile::Close() {
     t.result = CURLE_OK;
     t.pending.clear();
     t.pos = t.scan = 0;
+    t.decoder.Start({});  // drops what was still to be decoded
 }
