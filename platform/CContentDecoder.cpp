@@ -10,6 +10,8 @@
 
 namespace {
 
+// No real server applies more encodings to one body; each takes memory and a level of Pull.
+constexpr size_t kMostEncodings = 5;
 // The piece in which one stage hands its output to the next.
 constexpr size_t kStagePiece = size_t{64} << 10;
 constexpr int kZlibWindowBits = 15;
@@ -68,7 +70,7 @@ class CZlibStage : public CContentDecoder::Stage {
             return true;  // the start of a deflate body, not yet enough to tell its kind
         }
         if (m_ended) {
-            if (in.empty()) {
+            if (in.empty() && m_headView.empty()) {
                 return true;
             }
             // Only gzip has members one after another; anything else is left over.
@@ -194,6 +196,9 @@ bool CContentDecoder::Start(std::string_view contentEncoding) {
         } else if (EqualsNoCase(name, "br")) {
             applied.push_back(std::make_unique<CBrotliStage>());
         } else if (!name.empty() && !EqualsNoCase(name, "identity")) {
+            return false;
+        }
+        if (applied.size() > kMostEncodings) {
             return false;
         }
         if (comma == std::string_view::npos) {

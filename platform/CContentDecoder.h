@@ -13,7 +13,8 @@
 //
 // The encodings: "gzip" (also "x-gzip"; members one after another decode as one body),
 // "deflate" (the zlib format, or the bare deflate data some servers send under that name),
-// "br" and "identity", in any case. Encodings listed one after another are undone last first.
+// "br" and "identity", in any case. Encodings listed one after another (five at most) are
+// undone last first.
 // Data after the end of a stream (other than a further gzip member) are an error.
 class CContentDecoder {
   public:

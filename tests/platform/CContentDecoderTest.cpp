@@ -114,17 +114,20 @@ TEST(CContentDecoderTest, DataThatBreakTheirEncodingAreAnError) {
     }
 }
 
-TEST(CContentDecoderTest, OnlyTheListedEncodingsAreTaken) {
+TEST(CContentDecoderTest, OnlyTheListedEncodingsAreTakenFiveAtMost) {
     CContentDecoder decoder;
-    for (const char* encoding : {"zstd", "compress", "x-grimlore-packed", "gzip, zstd", "br;q=1"}) {
+    for (const char* encoding : {"zstd", "compress", "x-grimlore-packed", "gzip, zstd", "br;q=1",
+                                 "gzip, br, deflate, gzip, br, gzip"}) {
         EXPECT_FALSE(decoder.Start(encoding)) << encoding;
     }
     for (const char* encoding : {"", "identity", " Identity ,"}) {
         EXPECT_TRUE(decoder.Start(encoding)) << '"' << encoding << '"';
         EXPECT_FALSE(decoder.Decodes());
     }
-    EXPECT_TRUE(decoder.Start("gzip"));
-    EXPECT_TRUE(decoder.Decodes());
+    for (const char* encoding : {"gzip", "gzip, br, deflate, identity, gzip, br"}) {
+        EXPECT_TRUE(decoder.Start(encoding)) << encoding;
+        EXPECT_TRUE(decoder.Decodes());
+    }
 }
 
 // A small body that decodes to a great deal gives it a piece at a time.
