@@ -145,20 +145,20 @@ const CRecordTable* CDataset::DataFileRecords(int fileNumber) const {
     }
 }
 
-bool CDataset::IsDataFile(const std::string& path, int fileNumber) {
+bool CDataset::IsDataFile(const std::string& path, int fileNumber, size_t byteLimit) {
     CTextFileReader reader;
     if ((fileNumber != kMonstersFile && fileNumber != kFaunaFile) || !reader.Open(path)) {
         return false;
     }
-    std::optional<std::vector<std::string>> columns;
+    CRecordTable records;
+    records.SetByteLimit(byteLimit);
     try {
-        columns = fileNumber == kFaunaFile ? CFaunaCsvReader::ReadColumns(reader)
-                                           : CMonstersCsvReader::ReadColumns(reader);
+        return fileNumber == kFaunaFile
+                   ? CFaunaCsvReader::FindRecordWith(reader, records, kCreatureIdColumn)
+                   : CMonstersCsvReader::FindRecordWith(reader, records, kCreatureIdColumn);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return columns.has_value() &&
-           std::find(columns->begin(), columns->end(), kCreatureIdColumn) != columns->end();
 }
 
 void CDataset::CloseDownloadFile() {
@@ -593,10 +593,11 @@ void CDataset::DownloadSource(int source, DownloadProgress callback, void* conte
         // install must not leave the data file short. A failed flush is a failed write.
         std::FILE* file = std::exchange(m_downloadFile, nullptr);
         const bool written = CFileOperations::Current().FlushAndClose(file);
-        // A body that is not a file of the chosen kind (an error page, an empty body, ...)
-        // fails the transfer like a broken connection. A source of another number installs
-        // nothing anyway.
-        if (written && (records == nullptr || IsDataFile(m_downloadPath, target))) {
+        // A body that is not a file of the chosen kind (an error page, an empty body, a header
+        // without records, ...) fails the transfer like a broken connection. A source of another
+        // number installs nothing anyway.
+        if (written &&
+            (records == nullptr || IsDataFile(m_downloadPath, target, records->ByteLimit()))) {
             m_downloadTarget = target;
             m_downloadReady = true;
         }

@@ -112,7 +112,10 @@ CTextFileReader::Status CFaunaCsvReader::ReadRecordText(CTextFileReader& reader,
     }
 }
 
-bool CFaunaCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
+// Runs `fill(nextLine, split)` with the two steps of reading the logical lines of `reader` as
+// records.
+template <typename Fill>
+bool CFaunaCsvReader::ReadRecords(CTextFileReader& reader, Fill&& fill) {
     std::string gathered;
     CCsvTableBuilder::CommaScan scan;
     auto nextLine = [&reader, &gathered, &scan](std::string_view& line) {
@@ -130,7 +133,20 @@ bool CFaunaCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
             SplitLine(line, builder);
         }
     };
-    return CCsvTableBuilder::Fill(table, reader, nextLine, split);
+    return fill(nextLine, split);
+}
+
+bool CFaunaCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
+    return ReadRecords(reader, [&](auto& nextLine, auto& split) {
+        return CCsvTableBuilder::Fill(table, reader, nextLine, split);
+    });
+}
+
+bool CFaunaCsvReader::FindRecordWith(CTextFileReader& reader, CRecordTable& table,
+                                     std::string_view column) {
+    return ReadRecords(reader, [&](auto& nextLine, auto& split) {
+        return CCsvTableBuilder::FindRecordWith(column, table, reader, nextLine, split);
+    });
 }
 
 std::optional<std::vector<std::string>> CFaunaCsvReader::ReadColumns(CTextFileReader& reader) {

@@ -20,6 +20,10 @@ class CFaunaCsvReader {
     // read error (or a full table) ended the reading; the rows before it stay. A logical line
     // still open at the end of the file is lost.
     static bool Read(CTextFileReader& reader, CRecordTable& table);
+    // Reads `reader` into `table` as Read does, but only until a record whose field under
+    // `column` is present and not empty; true when there is one.
+    static bool FindRecordWith(CTextFileReader& reader, CRecordTable& table,
+                               std::string_view column);
     // The column names of the first logical line of `reader`, as Read takes them, reading no
     // further; nothing when the file has no such line or a read error comes first.
     static std::optional<std::vector<std::string>> ReadColumns(CTextFileReader& reader);
@@ -31,4 +35,8 @@ class CFaunaCsvReader {
     static CTextFileReader::Status ReadRecordText(CTextFileReader& reader, std::string& gathered,
                                                   std::string_view& line,
                                                   CCsvTableBuilder::CommaScan* scan = nullptr);
+
+  private:
+    template <typename Fill>
+    static bool ReadRecords(CTextFileReader& reader, Fill&& fill);
 };

@@ -25,6 +25,12 @@ bool CMonstersCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
     return CCsvTableBuilder::Fill(table, reader, nextLine, SplitLine);
 }
 
+bool CMonstersCsvReader::FindRecordWith(CTextFileReader& reader, CRecordTable& table,
+                                        std::string_view column) {
+    auto nextLine = [&reader](std::string_view& line) { return NextLine(reader, line); };
+    return CCsvTableBuilder::FindRecordWith(column, table, reader, nextLine, SplitLine);
+}
+
 std::optional<std::vector<std::string>> CMonstersCsvReader::ReadColumns(CTextFileReader& reader) {
     auto nextLine = [&reader](std::string_view& line) { return NextLine(reader, line); };
     return CCsvTableBuilder::ReadColumns(reader, nextLine, SplitLine);

@@ -16,6 +16,10 @@ class CMonstersCsvReader {
     // Reads every line of `reader` into `table`, which is cleared first. False when a read
     // error (or a full table) ended the reading; the rows before it stay.
     static bool Read(CTextFileReader& reader, CRecordTable& table);
+    // Reads `reader` into `table` as Read does, but only until a record whose field under
+    // `column` is present and not empty; true when there is one.
+    static bool FindRecordWith(CTextFileReader& reader, CRecordTable& table,
+                               std::string_view column);
     // The column names of the header line of `reader`, as Read takes them, reading no further;
     // nothing when the file has no header line (it is empty or all comments) or a read error
     // comes first.
