@@ -18,6 +18,7 @@
 
 #include "report/CTextPrinter.h"
 #include "report/PrintText.h"
+#include "tests/support/EventDeadline.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ QString Normalised(QString text) {
 QString Run(const QString& program, const QStringList& args) {
     QProcess process;
     process.start(program, args);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+    if (!process.waitForFinished(kEventDeadlineMs) || process.exitCode() != 0) {
         return QString();
     }
     return QString::fromUtf8(process.readAllStandardOutput());
