@@ -38,7 +38,6 @@ check=$2
 screenshot=${3:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 title="Ambervale Monster Guide"
-timeout_s=${GRIMLORE_E2E_TIMEOUT:-30}
 
 # Where the window's toolbar buttons are, in the window at scale 1: the toolbar is the row
 # under the standings (Copy is the eighth slot, after two separators; Exit the eleventh).
@@ -52,6 +51,7 @@ other_folder_first="Bog Hag, Mire Hag"
 
 # shellcheck source=scripts/xvfb-session.sh
 source "$root/scripts/xvfb-session.sh"
+timeout_s=${GRIMLORE_E2E_TIMEOUT:-$event_deadline_s}
 
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -105,7 +105,7 @@ start() {
     window=$(timeout "$timeout_s" xdotool search --sync --onlyvisible --name "^$title\$" |
         head -n 1) || true
     [[ -n $window ]] || fail "$name: no window named \"$title\" within $timeout_s s"
-    sleep 1  # the first paint
+    window_drawn "$window" "$work/$name-first.png" || fail "$name: the window drew nothing"
 }
 
 click() {

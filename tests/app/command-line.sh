@@ -23,8 +23,12 @@ fail() {
     failures=$((failures + 1))
 }
 
+# How long a run that ends by itself may take, in seconds: it ends at once, so this only bounds
+# a failure, even on a machine whose cores are all busy with other work.
+deadline_s=${GRIMLORE_EVENT_DEADLINE:-120}
+
 # run NAME [VARIABLE=VALUE ...] -- [ARGUMENTS ...]: launches the program for at most $seconds
-# (default 10) seconds; sets status and last (NAME), and leaves $work/NAME.out and
+# (default $deadline_s) seconds; sets status and last (NAME), and leaves $work/NAME.out and
 # $work/NAME.err.
 run() {
     local name=$1
@@ -37,7 +41,7 @@ run() {
     done
     shift
     status=0
-    launch "${variables[@]}" timeout "${seconds:-10}" "$exe" "$@" >"$work/$name.out" \
+    launch "${variables[@]}" timeout "${seconds:-$deadline_s}" "$exe" "$@" >"$work/$name.out" \
         2>"$work/$name.err" || status=$?
 }
 
@@ -138,23 +142,29 @@ fi
 # A Wayland socket that accepts connections is a display that answers, though no compositor
 # speaks on it: whatever then fails (no Wayland plugin for Qt, or a plugin waiting for an
 # answer) is not reported as a missing display.
-python3 -c 'import socket, sys, time
+# The listener says it listens by making a file, and stays until it is ended.
+python3 -c 'import signal, socket, sys
 s = socket.socket(socket.AF_UNIX)
 s.bind(sys.argv[1])
 s.listen(8)
-time.sleep(60)' "$work/listening" &
+open(sys.argv[2], "w").close()
+signal.pause()' "$work/listening" "$work/listening.ready" &
 listener=$!
-for ((i = 0; i < 100; i++)); do
-    [[ ! -S $work/listening ]] || break
+for ((i = 0; i < deadline_s * 10; i++)); do
+    [[ ! -e $work/listening.ready ]] || break
     sleep 0.1
 done
-seconds=3 run listening QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$work/listening" --
+if [[ -e $work/listening.ready ]]; then
+    seconds=3 run listening QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$work/listening" --
+    [[ $status -ne 0 && $status -ne 1 ]] || fail "listening Wayland socket: status $status"
+    if grep -qF "$no_display" "$work/listening.err"; then
+        fail "listening Wayland socket: reported as no display"
+    fi
+else
+    fail "the listening Wayland socket was not made within $deadline_s s"
+fi
 kill "$listener" 2>/dev/null || true
 wait "$listener" 2>/dev/null || true
-[[ $status -ne 0 && $status -ne 1 ]] || fail "listening Wayland socket: status $status"
-if grep -qF "$no_display" "$work/listening.err"; then
-    fail "listening Wayland socket: reported as no display"
-fi
 
 if ((failures > 0)); then
     exit 1

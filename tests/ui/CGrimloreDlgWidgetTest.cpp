@@ -31,6 +31,7 @@
 #include "sheet/CReadableColor.h"
 #include "tests/support/CScriptedMessageBox.h"
 #include "tests/support/CWindowTestData.h"
+#include "tests/support/EventDeadline.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {
@@ -550,7 +551,7 @@ class CGrimloreDlgWidgetTest : public QObject {
         QVERIFY(report.rfind("Gloomfang, Brood Gloomfang\n\nSpawn Type: Cave\n", 0) == 0);
         QProcess pdftotext;
         pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
-        QVERIFY2(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0,
+        QVERIFY2(pdftotext.waitForFinished(kEventDeadlineMs) && pdftotext.exitCode() == 0,
                  "pdftotext (poppler-utils) cannot read the printed file");
         // The page's text is the report's, whatever the spaces of the layout.
         const QRegularExpression blanks(QStringLiteral("\\s+"));

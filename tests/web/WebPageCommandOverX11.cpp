@@ -117,7 +117,7 @@ class WebPageCommandOverX11 : public QObject {
         m_dlg = std::make_unique<CGrimloreDlg>(FALSE, nullptr);
         QVERIFY(m_dlg->Create(nullptr));
         m_dlg->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get(), kEventDeadlineMs));
     }
     void cleanup() {
         if (m_dlg != nullptr) {
