@@ -225,6 +225,7 @@ TEST_F(CDatasetDownloadFolderTest, ASecondCopyChangesNothingWhileTheFirstDownloa
         res.set_content(second, "application/octet-stream");
     });
     CPausedBody paused(m_server, "/0", first);
+    m_server.HandOverRoutes();
 
     // The first copy: a process that downloads source 0 and installs it.
     const pid_t pid = ::fork();

@@ -40,6 +40,15 @@ class CTestHttpServer {
     }
     httplib::Server& Server() { return m_server; }
 
+    // Asks the server for nothing in particular from this thread. The server's threads read
+    // the routes that this thread made only after a request: one that another process makes
+    // first is no such hand-over (the thread sanitizer would rightly see a race), so a test
+    // calls this before another process asks.
+    void HandOverRoutes() {
+        httplib::Client client(kHost, m_port);
+        client.Get("/");
+    }
+
     // `body` with status `status`, with a Content-Length or, without one, in chunks.
     void Serve(const std::string& path, const std::string& body, bool announce = true,
                int status = 200) {
