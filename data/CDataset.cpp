@@ -11,6 +11,7 @@
 #include "data/CDataFolderSetting.h"
 #include "data/CFaunaCsvReader.h"
 #include "data/CMonstersCsvReader.h"
+#include "data/CParallelCsvReader.h"
 #include "platform/CBackgroundTask.h"
 #include "platform/CFileOperations.h"
 #include "platform/CHttpFile.h"
@@ -212,12 +213,7 @@ void CDataset::ReadFaunaFile() {
 }
 
 void CDataset::ReadFauna(const std::string& path, CRecordTable& fauna) {
-    CTextFileReader reader;
-    if (!reader.Open(path)) {
-        fauna.Clear();
-        return;
-    }
-    CFaunaCsvReader::Read(reader, fauna);
+    CParallelCsvReader::ReadFile(path, CParallelCsvReader::Dialect::kFauna, fauna);
 }
 
 void CDataset::ReadMonstersFile() {
@@ -227,12 +223,7 @@ void CDataset::ReadMonstersFile() {
 void CDataset::ReadMonsters(const std::string& path, CRecordTable& monsters,
                             CRecordIdIndex& index) {
     index.Clear();
-    CTextFileReader reader;
-    if (!reader.Open(path)) {
-        monsters.Clear();
-        return;
-    }
-    CMonstersCsvReader::Read(reader, monsters);
+    CParallelCsvReader::ReadFile(path, CParallelCsvReader::Dialect::kMonsters, monsters);
     // The index refers to the records and their texts, so it is built once all rows are in.
     const std::vector<uint32_t>* idPositions = monsters.Columns().Positions(kCreatureIdColumn);
     if (idPositions == nullptr) {

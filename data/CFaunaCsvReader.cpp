@@ -113,6 +113,16 @@ CTextFileReader::Status CFaunaCsvReader::ReadRecordText(CTextFileReader& reader,
 }
 
 bool CFaunaCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
+    return ReadLines(reader, nullptr, table);
+}
+
+bool CFaunaCsvReader::ReadRows(CTextFileReader& reader, const std::vector<std::string>& columns,
+                               CRecordTable& table) {
+    return ReadLines(reader, &columns, table);
+}
+
+bool CFaunaCsvReader::ReadLines(CTextFileReader& reader, const std::vector<std::string>* columns,
+                                CRecordTable& table) {
     std::string gathered;
     CCsvTableBuilder::CommaScan scan;
     auto nextLine = [&reader, &gathered, &scan](std::string_view& line) {
@@ -130,7 +140,7 @@ bool CFaunaCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
             SplitLine(line, builder);
         }
     };
-    return CCsvTableBuilder::Fill(table, reader, nextLine, split);
+    return CCsvTableBuilder::Fill(table, reader, nextLine, split, columns);
 }
 
 std::optional<std::vector<std::string>> CFaunaCsvReader::ReadColumns(CTextFileReader& reader) {

@@ -20,6 +20,11 @@ class CFaunaCsvReader {
     // read error (or a full table) ended the reading; the rows before it stay. A logical line
     // still open at the end of the file is lost.
     static bool Read(CTextFileReader& reader, CRecordTable& table);
+    // Reads the lines of `reader`, a part of a file after its header line, which gave
+    // `columns`, into `table` as Read would read them there. The part begins at the start of a
+    // line outside any quoted field.
+    static bool ReadRows(CTextFileReader& reader, const std::vector<std::string>& columns,
+                         CRecordTable& table);
     // The column names of the first logical line of `reader`, as Read takes them, reading no
     // further; nothing when the file has no such line or a read error comes first.
     static std::optional<std::vector<std::string>> ReadColumns(CTextFileReader& reader);
@@ -31,4 +36,9 @@ class CFaunaCsvReader {
     static CTextFileReader::Status ReadRecordText(CTextFileReader& reader, std::string& gathered,
                                                   std::string_view& line,
                                                   CCsvTableBuilder::CommaScan* scan = nullptr);
+
+  private:
+    // Read, or ReadRows with `columns`.
+    static bool ReadLines(CTextFileReader& reader, const std::vector<std::string>* columns,
+                          CRecordTable& table);
 };

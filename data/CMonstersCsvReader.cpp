@@ -25,6 +25,12 @@ bool CMonstersCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
     return CCsvTableBuilder::Fill(table, reader, nextLine, SplitLine);
 }
 
+bool CMonstersCsvReader::ReadRows(CTextFileReader& reader, const std::vector<std::string>& columns,
+                                  CRecordTable& table) {
+    auto nextLine = [&reader](std::string_view& line) { return NextLine(reader, line); };
+    return CCsvTableBuilder::Fill(table, reader, nextLine, SplitLine, &columns);
+}
+
 std::optional<std::vector<std::string>> CMonstersCsvReader::ReadColumns(CTextFileReader& reader) {
     auto nextLine = [&reader](std::string_view& line) { return NextLine(reader, line); };
     return CCsvTableBuilder::ReadColumns(reader, nextLine, SplitLine);

@@ -16,6 +16,11 @@ class CMonstersCsvReader {
     // Reads every line of `reader` into `table`, which is cleared first. False when a read
     // error (or a full table) ended the reading; the rows before it stay.
     static bool Read(CTextFileReader& reader, CRecordTable& table);
+    // Reads the lines of `reader`, a part of a file after its header line, which gave
+    // `columns`, into `table` as Read would read them there. The part begins at the start of a
+    // line.
+    static bool ReadRows(CTextFileReader& reader, const std::vector<std::string>& columns,
+                         CRecordTable& table);
     // The column names of the header line of `reader`, as Read takes them, reading no further;
     // nothing when the file has no header line (it is empty or all comments) or a read error
     // comes first.
