@@ -131,6 +131,10 @@ class CDataset : public CCreatureSheet {
     // `namesAside`; false (both maps empty) when memory ran out while they were.
     static bool IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
                            bool namesAside);
+    // The same on up to `threads` threads, for many records of few types; false (both maps
+    // left empty) when the records are few, the types many, or memory or threads run short.
+    static bool IndexTypesOnThreads(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
+                                    size_t threads);
     // Takes the records and indexes StartPreload read when they are of this dataset's files.
     bool TakePreload();
     void ClearFauna();
