@@ -51,11 +51,14 @@ void CDataset::StartPreload(const char* modulePath) {
     Preload* p = preload.get();
     try {
         p->faunaRead.Start([p]() {
-            ReadFauna(p->faunaPath, p->fauna);
-            IndexTypes(p->fauna, p->typeIndex, p->typeNames);
+            CParallelWork work(CParallelWork::Processors());
+            ReadFauna(p->faunaPath, p->fauna, work);
+            IndexTypes(p->fauna, p->typeIndex, p->typeNames, work);
         });
-        p->monstersRead.Start(
-            [p]() { ReadMonsters(p->monstersPath, p->monsters, p->monsterIndex); });
+        p->monstersRead.Start([p]() {
+            CParallelWork work(CParallelWork::Processors());
+            ReadMonsters(p->monstersPath, p->monsters, p->monsterIndex, work);
+        });
     } catch (const std::system_error&) {
         return;  // no thread to read on: the files are read by Load (a started read is waited for)
     }
@@ -205,37 +208,46 @@ void CDataset::Load() {
     }
     // The tables are cleared by their reading, which keeps their blocks for files of about the
     // same size.
-    ReadFaunaFile();
-    ReadMonstersFile();
-    BuildTypeIndex();
+    // One set of threads serves every step.
+    CParallelWork work(CParallelWork::Processors());
+    ReadFauna(m_faunaPath, m_faunaRecords, work);
+    ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex, work);
+    IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames, work);
 }
 
 void CDataset::ReadFaunaFile() {
-    ReadFauna(m_faunaPath, m_faunaRecords);
+    CParallelWork work(CParallelWork::Processors());
+    ReadFauna(m_faunaPath, m_faunaRecords, work);
 }
 
-void CDataset::ReadFauna(const std::string& path, CRecordTable& fauna) {
-    CParallelCsvReader::ReadFile(path, CParallelCsvReader::Dialect::kFauna, fauna);
+void CDataset::ReadFauna(const std::string& path, CRecordTable& fauna, CParallelWork& work) {
+    CParallelCsvReader::Options options;
+    options.work = &work;
+    CParallelCsvReader::ReadFile(path, CParallelCsvReader::Dialect::kFauna, fauna, options);
 }
 
 void CDataset::ReadMonstersFile() {
-    ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex);
+    CParallelWork work(CParallelWork::Processors());
+    ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex, work);
 }
 
-void CDataset::ReadMonsters(const std::string& path, CRecordTable& monsters,
-                            CRecordIdIndex& index) {
+void CDataset::ReadMonsters(const std::string& path, CRecordTable& monsters, CRecordIdIndex& index,
+                            CParallelWork& work) {
     index.Clear();
-    CParallelCsvReader::ReadFile(path, CParallelCsvReader::Dialect::kMonsters, monsters);
+    CParallelCsvReader::Options options;
+    options.work = &work;
+    CParallelCsvReader::ReadFile(path, CParallelCsvReader::Dialect::kMonsters, monsters, options);
     // The index refers to the records and their texts, so it is built once all rows are in.
     const std::vector<uint32_t>* idPositions = monsters.Columns().Positions(kCreatureIdColumn);
     if (idPositions == nullptr) {
         return;
     }
-    index.Build(monsters, *idPositions);
+    index.Build(monsters, *idPositions, &work);
 }
 
 void CDataset::BuildTypeIndex() {
-    IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames);
+    CParallelWork work(CParallelWork::Processors());
+    IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames, work);
 }
 
 namespace {
@@ -408,7 +420,8 @@ void FileRangeByType(const CRecordTable& fauna, const std::vector<uint32_t>& pos
 }  // namespace
 
 bool CDataset::IndexTypesOnThreads(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
-                                   size_t threads) {
+                                   CParallelWork& work) {
+    const size_t threads = work.Threads();
     const std::vector<uint32_t>* typePositions = fauna.Columns().Positions("type");
     if (typePositions == nullptr || threads <= 1 || fauna.Size() < kRecordsForThreadedTypes) {
         return false;
@@ -416,7 +429,7 @@ bool CDataset::IndexTypesOnThreads(const CRecordTable& fauna, TypeIndex& types, 
     try {
         const size_t count = threads * kTypeRangesPerThread;
         std::vector<RangeTypes> ranges(count);
-        CParallelWork::ForEach(count, threads, [&](size_t i) {
+        work.ForEach(count, [&](size_t i) {
             FileRangeByType(fauna, *typePositions, fauna.Size() * i / count,
                             fauna.Size() * (i + 1) / count, ranges[i]);
         });
@@ -457,10 +470,11 @@ bool CDataset::IndexTypesOnThreads(const CRecordTable& fauna, TypeIndex& types, 
     }
 }
 
-void CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names) {
+void CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
+                          CParallelWork& work) {
     types = {};
     names = {};
-    if (IndexTypesOnThreads(fauna, types, names, CParallelWork::Threads())) {
+    if (IndexTypesOnThreads(fauna, types, names, work)) {
         return;
     }
     if (!IndexTypes(fauna, types, names, true)) {

@@ -55,7 +55,16 @@ bool ReadLinesOf(std::string_view bytes, Dialect dialect, CRecordTable& table) {
 }
 
 size_t ThreadsFor(const CParallelCsvReader::Options& options) {
-    return options.threads != 0 ? options.threads : CParallelWork::Threads();
+    if (options.work != nullptr) {
+        return options.work->Threads();
+    }
+    return options.threads != 0 ? options.threads : CParallelWork::Processors();
+}
+
+// The threads of `options`, or of `own`.
+CParallelWork& WorkFor(const CParallelCsvReader::Options& options,
+                       std::optional<CParallelWork>& own) {
+    return options.work != nullptr ? *options.work : own.emplace(ThreadsFor(options));
 }
 
 size_t PieceBytesFor(const CParallelCsvReader::Options& options, size_t bytes, size_t threads) {
@@ -68,14 +77,14 @@ size_t PieceBytesFor(const CParallelCsvReader::Options& options, size_t bytes, s
 // Where the pieces of the rows in `bytes` from `start` on begin, about every `pieceBytes`
 // bytes, each just after a line feed that ends a row; the last entry is the end of the bytes.
 std::vector<size_t> FindCuts(std::string_view bytes, size_t start, size_t pieceBytes,
-                             Dialect dialect, size_t threads) {
+                             Dialect dialect, CParallelWork& work) {
     const size_t n = bytes.size();
     const size_t stretches = (n - start + pieceBytes - 1) / pieceBytes;
     // fauna.csv: whether an odd number of "~" comes before each stretch.
     std::vector<unsigned char> oddBefore;
     if (dialect == Dialect::kFauna) {
         std::vector<size_t> tildes(stretches);
-        CParallelWork::ForEach(stretches, threads, [&](size_t i) {
+        work.ForEach(stretches, [&](size_t i) {
             const size_t from = start + i * pieceBytes;
             tildes[i] = CCsvTableBuilder::CountByte(
                 bytes.substr(from, std::min(pieceBytes, n - from)), '~');
@@ -128,7 +137,7 @@ std::vector<size_t> FindCuts(std::string_view bytes, size_t start, size_t pieceB
 
 // Reads `bytes` in pieces; nothing when that cannot promise the line-by-line result.
 std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecordTable& table,
-                                 size_t threads, size_t pieceBytes) {
+                                 CParallelWork& work, size_t pieceBytes) {
     // The header line, read as the reader reads it.
     CTextFileReader head;
     head.OpenMemory(bytes);
@@ -139,7 +148,7 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
     if (!columns || bodyStart > kLargestPiece || bodyStart >= bytes.size()) {
         return std::nullopt;
     }
-    const std::vector<size_t> cuts = FindCuts(bytes, bodyStart, pieceBytes, dialect, threads);
+    const std::vector<size_t> cuts = FindCuts(bytes, bodyStart, pieceBytes, dialect, work);
     const size_t pieces = cuts.size() - 1;
     for (size_t i = 0; i < pieces; ++i) {
         if (cuts[i + 1] - cuts[i] > kLargestPiece) {
@@ -148,7 +157,7 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
     }
     std::vector<CRecordTable> parts(pieces);
     std::unique_ptr<std::atomic<bool>[]> whole(new std::atomic<bool>[pieces]);
-    CParallelWork::ForEach(pieces, threads, [&](size_t i) {
+    work.ForEach(pieces, [&](size_t i) {
         CTextFileReader reader;
         reader.OpenMemory(bytes.substr(cuts[i], cuts[i + 1] - cuts[i]), false);
         bool read = false;
@@ -171,7 +180,7 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
     if (!table.BeginJoin(parts, plan)) {
         return std::nullopt;
     }
-    CParallelWork::ForEach(pieces, threads, [&](size_t i) { table.JoinPart(parts, i, plan); });
+    work.ForEach(pieces, [&](size_t i) { table.JoinPart(parts, i, plan); });
     return true;
 }
 
@@ -184,8 +193,9 @@ bool CParallelCsvReader::ReadBytes(std::string_view bytes, Dialect dialect, CRec
     const size_t smallest = options.pieceBytes != 0 ? pieceBytes : kSmallestParallelFile;
     if (threads > 1 && bytes.size() > smallest) {
         try {
+            std::optional<CParallelWork> own;
             if (const std::optional<bool> read =
-                    ReadInPieces(bytes, dialect, table, threads, pieceBytes)) {
+                    ReadInPieces(bytes, dialect, table, WorkFor(options, own), pieceBytes)) {
                 return *read;
             }
         } catch (const std::exception&) {
@@ -235,8 +245,10 @@ bool CParallelCsvReader::ReadFile(const std::string& path, Dialect dialect, CRec
             at += static_cast<size_t>(n);
         }
     };
+    std::optional<CParallelWork> own;
+    CParallelWork& work = WorkFor(options, own);
     try {
-        CParallelWork::ForEach(stretches, threads, copyStretch);
+        work.ForEach(stretches, copyStretch);
     } catch (const std::exception&) {
         changed = true;
     }
@@ -244,5 +256,7 @@ bool CParallelCsvReader::ReadFile(const std::string& path, Dialect dialect, CRec
     if (changed || ::pread(fd, &more, 1, static_cast<off_t>(bytes)) != 0) {
         return ReadLines(reader, dialect, table);
     }
-    return ReadBytes(std::string_view(copy.get(), bytes), dialect, table, options);
+    CParallelCsvReader::Options sameWork = options;
+    sameWork.work = &work;
+    return ReadBytes(std::string_view(copy.get(), bytes), dialect, table, sameWork);
 }

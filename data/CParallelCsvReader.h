@@ -6,6 +6,8 @@
 
 #include "data/CRecordTable.h"
 
+class CParallelWork;
+
 // Reads a whole data file of either dialect on all processors: the file is copied into memory
 // by several threads, cut into pieces at line ends where a new row begins, the pieces are read
 // at the same time by the dialect's reader (CMonstersCsvReader, CFaunaCsvReader), and their rows
@@ -26,6 +28,8 @@ class CParallelCsvReader {
     struct Options {
         size_t threads = 0;     // at most this many threads; 0: one per processor
         size_t pieceBytes = 0;  // cut about every this many bytes; 0: chosen from the size
+        // The threads to work on (their number then sets `threads`); null: threads of its own.
+        CParallelWork* work = nullptr;
     };
 
     // Reads the file at `path` into `table`, which is cleared first. Only a regular file is

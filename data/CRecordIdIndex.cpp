@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/CParallelWork.h"
@@ -76,13 +77,15 @@ std::string_view CRecordIdIndex::Key(size_t slot) const {
 }
 
 void CRecordIdIndex::Insert(std::string_view id, uint32_t hash, uint32_t record, uint32_t position,
-                            const uint32_t* hashes) {
+                            const FiledIds* filed) {
     const size_t shard = ShardOf(hash);
     const size_t begin = m_shardStart[shard];
     const size_t end = m_shardStart[shard + 1];
     size_t j = FirstSlot(shard, hash);
     while (m_slots[j] != kEmpty) {
-        if ((hashes == nullptr || hashes[m_slots[j]] == hash) && Key(j) == id) {
+        const uint32_t other = m_slots[j];
+        if (filed != nullptr ? filed->hashes[other] == hash && filed->ids[other] == id
+                             : Key(j) == id) {
             // A later row takes the id over.
             m_slots[j] = record;
             if (m_severalPositions) {
@@ -99,7 +102,7 @@ void CRecordIdIndex::Insert(std::string_view id, uint32_t hash, uint32_t record,
 }
 
 void CRecordIdIndex::Build(const CRecordTable& table, const std::vector<uint32_t>& positions,
-                           size_t threads) {
+                           CParallelWork* work) {
     Clear();
     const size_t records = table.Size();
     if (positions.empty() || records == 0 || records >= kEmpty / 2) {
@@ -108,79 +111,85 @@ void CRecordIdIndex::Build(const CRecordTable& table, const std::vector<uint32_t
     m_table = &table;
     m_severalPositions = positions.size() > 1;
     m_firstPosition = positions.front();
-    if (threads == 0) {
-        threads = CParallelWork::Threads();
-    }
     try {
-        // Several threads for many records with one id column, each filling its shards.
-        std::vector<uint32_t> hashes;
-        if (threads > 1 && records >= kRecordsForThreads && !m_severalPositions) {
-            while (m_shardBits < kMostShardBits &&
-                   (size_t{1} << m_shardBits) < threads * kShardsPerThread) {
-                ++m_shardBits;
+        if (records >= kRecordsForThreads && !m_severalPositions) {
+            std::optional<CParallelWork> own;
+            if (work == nullptr) {
+                work = &own.emplace(CParallelWork::Processors());
             }
-            hashes.resize(records);
-        }
-        const size_t shards = size_t{1} << m_shardBits;
-        // Each shard is at most two thirds full.
-        std::vector<size_t> counts(shards, 0);
-        if (shards == 1) {
-            counts[0] = records * positions.size();
-        } else {
-            const size_t ranges = threads * kShardsPerThread;
-            std::vector<std::vector<size_t>> rangeCounts(ranges, std::vector<size_t>(shards, 0));
-            CParallelWork::ForEach(ranges, threads, [&](size_t range) {
-                const size_t from = records * range / ranges;
-                const size_t to = records * (range + 1) / ranges;
-                std::vector<size_t>& count = rangeCounts[range];
-                for (size_t r = from; r < to; ++r) {
-                    const CreatureRecord& record = table[r];
-                    if (m_firstPosition < record.FieldCount()) {
-                        hashes[r] = Hash(record.Field(m_firstPosition));
-                        ++count[ShardOf(hashes[r])];
-                    }
-                }
-            });
-            for (const std::vector<size_t>& count : rangeCounts) {
-                for (size_t s = 0; s < shards; ++s) {
-                    counts[s] += count[s];
-                }
+            if (work->Threads() > 1) {
+                BuildOnThreads(table, *work);
+                return;
             }
         }
-        m_shardStart.resize(shards + 1);
-        m_shardStart[0] = 0;
-        for (size_t s = 0; s < shards; ++s) {
-            m_shardStart[s + 1] = m_shardStart[s] + counts[s] + counts[s] / 2 + 1;
-        }
+        // One thread: each shard at most two thirds full.
+        const size_t entries = records * positions.size();
+        m_shardStart = {0, entries + entries / 2 + 1};
         m_slots.assign(m_shardStart.back(), kEmpty);
         if (m_severalPositions) {
             m_positions.resize(m_slots.size());
         }
-        if (shards == 1) {
-            for (size_t r = 0; r < records; ++r) {
-                const CreatureRecord& record = table[r];
-                for (uint32_t position : positions) {
-                    if (position >= record.FieldCount()) {
-                        break;
-                    }
-                    const std::string_view id = record.Field(position);
-                    Insert(id, Hash(id), static_cast<uint32_t>(r), position, nullptr);
+        for (size_t r = 0; r < records; ++r) {
+            const CreatureRecord& record = table[r];
+            for (uint32_t position : positions) {
+                if (position >= record.FieldCount()) {
+                    break;
                 }
+                const std::string_view id = record.Field(position);
+                Insert(id, Hash(id), static_cast<uint32_t>(r), position, nullptr);
             }
-            return;
         }
-        CParallelWork::ForEach(shards, threads, [&](size_t shard) {
-            for (size_t r = 0; r < records; ++r) {
-                const CreatureRecord& record = table[r];
-                if (ShardOf(hashes[r]) == shard && m_firstPosition < record.FieldCount()) {
-                    Insert(record.Field(m_firstPosition), hashes[r], static_cast<uint32_t>(r),
-                           m_firstPosition, hashes.data());
-                }
-            }
-        });
     } catch (const std::exception&) {
         Clear();  // no memory (or no thread) for the index: nothing can be found
     }
+}
+
+void CRecordIdIndex::BuildOnThreads(const CRecordTable& table, CParallelWork& work) {
+    const size_t threads = work.Threads();
+    const size_t records = table.Size();
+    while (m_shardBits < kMostShardBits &&
+           (size_t{1} << m_shardBits) < threads * kShardsPerThread) {
+        ++m_shardBits;
+    }
+    const size_t shards = size_t{1} << m_shardBits;
+    // Each range of records finds its ids and their hashes, and lists its records by shard.
+    FiledIds filed;
+    filed.ids.resize(records);
+    filed.hashes.resize(records);
+    const size_t ranges = threads * kShardsPerThread;
+    std::vector<std::vector<std::vector<uint32_t>>> byShard(
+        ranges, std::vector<std::vector<uint32_t>>(shards));
+    work.ForEach(ranges, [&](size_t range) {
+        const size_t to = records * (range + 1) / ranges;
+        std::vector<std::vector<uint32_t>>& lists = byShard[range];
+        for (size_t r = records * range / ranges; r < to; ++r) {
+            const CreatureRecord& record = table[r];
+            if (m_firstPosition < record.FieldCount()) {
+                filed.ids[r] = record.Field(m_firstPosition);
+                filed.hashes[r] = Hash(filed.ids[r]);
+                lists[ShardOf(filed.hashes[r])].push_back(static_cast<uint32_t>(r));
+            }
+        }
+    });
+    // Each shard at most two thirds full, filled by one thread in record order.
+    m_shardStart.assign(shards + 1, 0);
+    for (size_t s = 0; s < shards; ++s) {
+        size_t count = 0;
+        for (const std::vector<std::vector<uint32_t>>& lists : byShard) {
+            count += lists[s].size();
+        }
+        m_shardStart[s + 1] = m_shardStart[s] + count + count / 2 + 1;
+    }
+    m_slots.resize(m_shardStart.back());
+    work.ForEach(shards, [&](size_t shard) {
+        std::fill(m_slots.begin() + static_cast<std::ptrdiff_t>(m_shardStart[shard]),
+                  m_slots.begin() + static_cast<std::ptrdiff_t>(m_shardStart[shard + 1]), kEmpty);
+        for (const std::vector<std::vector<uint32_t>>& lists : byShard) {
+            for (uint32_t r : lists[shard]) {
+                Insert(filed.ids[r], filed.hashes[r], r, m_firstPosition, &filed);
+            }
+        }
+    });
 }
 
 const CreatureRecord* CRecordIdIndex::Find(std::string_view id) const {

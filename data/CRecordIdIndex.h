@@ -6,6 +6,8 @@
 
 #include "data/CRecordTable.h"
 
+class CParallelWork;
+
 // The records of a table by the text of one or more of their fields (monsters.csv by its
 // "faunaid" columns): open-addressing hash tables of record numbers, four bytes a slot, built in
 // one pass. Every listed field of a record files it; when two records share an id, the later one
@@ -16,11 +18,11 @@
 // that the later record still takes an id over.
 class CRecordIdIndex {
   public:
-    // Files every record of `table` under its fields at `positions` (ascending), on up to
-    // `threads` threads (0: one per processor). When memory for the index cannot be had, no
+    // Files every record of `table` under its fields at `positions` (ascending), on the
+    // threads of `work` (null: one per processor). When memory for the index cannot be had, no
     // record can be found.
     void Build(const CRecordTable& table, const std::vector<uint32_t>& positions,
-               size_t threads = 0);
+               CParallelWork* work = nullptr);
     void Clear();
     // Exchanges the two indexes, each then finding its records in `table` / `otherTable`
     // (the tables they were built over, swapped as well).
@@ -45,10 +47,17 @@ class CRecordIdIndex {
         return m_shardStart[shard] + static_cast<size_t>((uint64_t{rest} * size) >> 32);
     }
     std::string_view Key(size_t slot) const;
-    // Files entry (record, position) with hash `hash` in its shard; `hashes` (each entry's
-    // hash, by record) spares working out the keys of other ids met on the way, when given.
+    // Each record's id and its hash, by record number, while the index is built on threads.
+    struct FiledIds {
+        std::vector<std::string_view> ids;
+        std::vector<uint32_t> hashes;
+    };
+    // Files entry (record, position) with hash `hash` in its shard; `filed` spares looking up
+    // the ids of other records met on the way, when given.
     void Insert(std::string_view id, uint32_t hash, uint32_t record, uint32_t position,
-                const uint32_t* hashes);
+                const FiledIds* filed);
+    // Build with one id column, on `threads` threads.
+    void BuildOnThreads(const CRecordTable& table, CParallelWork& work);
 
     const CRecordTable* m_table = nullptr;
     Block<uint32_t> m_slots;           // record numbers, each shard's slots one after another

@@ -303,10 +303,26 @@ std::string_view CRecordTable::FieldText(const CreatureRecord& record, uint32_t 
     return std::string_view(p, static_cast<size_t>(q - p));
 }
 
+namespace {
+
+// Sizes `block` to `size`, keeping its memory when that is just as large, else taking a block
+// of exactly that size (a reload of the same file lands on pages already in use, and a block
+// never holds much more than it needs).
+template <class Block>
+void SizeExactly(Block& block, size_t size) {
+    if (block.capacity() != size) {
+        Block().swap(block);
+        block.reserve(size);
+    }
+    block.resize(size);
+}
+
+}  // namespace
+
 bool CRecordTable::BeginJoin(std::span<const CRecordTable> parts, JoinPlan& plan) {
-    Block<char>().swap(m_text);
-    Block<uint32_t>().swap(m_fieldEnds);
-    Block<CreatureRecord>().swap(m_records);
+    m_text.clear();
+    m_fieldEnds.clear();
+    m_records.clear();
     ResetRow();
     plan.textAt.assign(parts.size() + 1, 0);
     plan.recordAt.assign(parts.size() + 1, 0);
@@ -323,9 +339,9 @@ bool CRecordTable::BeginJoin(std::span<const CRecordTable> parts, JoinPlan& plan
     if (text >= kMaxText || ends >= CreatureRecord::kListed || bytes >= m_byteLimit) {
         return false;
     }
-    m_text.resize(text);
-    m_fieldEnds.resize(ends);
-    m_records.resize(records);
+    SizeExactly(m_text, text);
+    SizeExactly(m_fieldEnds, ends);
+    SizeExactly(m_records, records);
     CHugePages::Prefer(m_text.data(), m_text.size());
     CHugePages::Prefer(m_records.data(), m_records.size() * sizeof(CreatureRecord));
     m_rowStart = static_cast<uint32_t>(text);
