@@ -135,9 +135,12 @@ std::vector<size_t> FindCuts(std::string_view bytes, size_t start, size_t pieceB
     return cuts;
 }
 
-// Reads `bytes` in pieces; nothing when that cannot promise the line-by-line result.
+// Reads `bytes` in pieces; nothing when that cannot promise the line-by-line result. `copy`,
+// when given, holds the bytes and is freed once the pieces have been read, before they are
+// joined, when the reading will not need them again.
 std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecordTable& table,
-                                 CParallelWork& work, size_t pieceBytes) {
+                                 CParallelWork& work, size_t pieceBytes,
+                                 std::unique_ptr<char[]>* copy) {
     // The header line, read as the reader reads it.
     CTextFileReader head;
     head.OpenMemory(bytes);
@@ -174,13 +177,22 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
             return std::nullopt;
         }
     }
-    table.Clear();
+    // The table's blocks stay for rows of the same size (BeginJoin).
     table.SetColumns(*columns);
     CRecordTable::JoinPlan plan;
     if (!table.BeginJoin(parts, plan)) {
         return std::nullopt;
     }
-    work.ForEach(pieces, [&](size_t i) { table.JoinPart(parts, i, plan); });
+    if (copy != nullptr) {
+        copy->reset();
+    }
+    try {
+        work.ForEach(pieces, [&](size_t i) { table.JoinPart(parts, i, plan); });
+    } catch (const std::exception&) {
+        // Copying allocates nothing, so this never comes; the bytes may be gone by now.
+        table.Clear();
+        return false;
+    }
     return true;
 }
 
@@ -188,6 +200,12 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
 
 bool CParallelCsvReader::ReadBytes(std::string_view bytes, Dialect dialect, CRecordTable& table,
                                    const Options& options) {
+    return ReadBytesOwned(bytes, nullptr, dialect, table, options);
+}
+
+bool CParallelCsvReader::ReadBytesOwned(std::string_view bytes, std::unique_ptr<char[]>* copy,
+                                        Dialect dialect, CRecordTable& table,
+                                        const Options& options) {
     const size_t threads = ThreadsFor(options);
     const size_t pieceBytes = PieceBytesFor(options, bytes.size(), threads);
     const size_t smallest = options.pieceBytes != 0 ? pieceBytes : kSmallestParallelFile;
@@ -195,7 +213,7 @@ bool CParallelCsvReader::ReadBytes(std::string_view bytes, Dialect dialect, CRec
         try {
             std::optional<CParallelWork> own;
             if (const std::optional<bool> read =
-                    ReadInPieces(bytes, dialect, table, WorkFor(options, own), pieceBytes)) {
+                    ReadInPieces(bytes, dialect, table, WorkFor(options, own), pieceBytes, copy)) {
                 return *read;
             }
         } catch (const std::exception&) {
@@ -258,5 +276,5 @@ bool CParallelCsvReader::ReadFile(const std::string& path, Dialect dialect, CRec
     }
     CParallelCsvReader::Options sameWork = options;
     sameWork.work = &work;
-    return ReadBytes(std::string_view(copy.get(), bytes), dialect, table, sameWork);
+    return ReadBytesOwned(std::string_view(copy.get(), bytes), &copy, dialect, table, sameWork);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,4 +45,10 @@ class CParallelCsvReader {
     // Reads `bytes`, a whole file's contents, into `table` as ReadFile reads such a file.
     static bool ReadBytes(std::string_view bytes, Dialect dialect, CRecordTable& table,
                           const Options& options);
+
+  private:
+    // ReadBytes of the bytes that `copy` holds, freeing them as soon as the reading needs them
+    // no more, when given.
+    static bool ReadBytesOwned(std::string_view bytes, std::unique_ptr<char[]>* copy,
+                               Dialect dialect, CRecordTable& table, const Options& options);
 };
