@@ -16,7 +16,7 @@
 // kept end to end in one block, each row's fields separated by one byte that none of them holds
 // (the row's own commas when no field has one, else NUL), so that a loaded file takes little
 // more than its size on disk and a field is found by counting separators. Only a row whose
-// fields hold both kinds of byte lists its field ends. A record takes sixteen bytes: its rows's
+// fields hold both kinds of byte lists its field ends. A record takes sixteen bytes: its row's
 // text ends where the next one's begins.
 //
 // Records are built in two steps: AddField for each field (or AddCommaSeparatedRow for the

@@ -16,19 +16,6 @@ namespace {
 
 using Dialect = CParallelCsvReader::Dialect;
 
-ReadOutcome OutcomeOf(const CRecordTable& table, bool complete) {
-    ReadOutcome outcome;
-    outcome.complete = complete;
-    outcome.columns = table.Columns().Names();
-    for (const CreatureRecord& record : table) {
-        std::vector<std::string>& row = outcome.rows.emplace_back();
-        for (size_t i = 0; i < record.FieldCount(); ++i) {
-            row.emplace_back(record.Field(i));
-        }
-    }
-    return outcome;
-}
-
 ReadOutcome ReadInPieces(Dialect dialect, const std::string& text, size_t pieceBytes,
                          size_t threads = 4) {
     CRecordTable table;
