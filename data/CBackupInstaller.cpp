@@ -54,7 +54,17 @@ constexpr std::string_view kCopyFailure =
     "\n"
     "The \"%s\" function has failed.";
 
+// Why the data folder is not changed: the text of a refused download, and the reason of a
+// refused restore.
+constexpr std::string_view kFolderBusy =
+    "Another copy of the program is changing the data folder.  Try again when it has "
+    "finished.";
+
 }  // namespace
+
+std::string CBackupInstaller::SourceOf(const std::string& dataFile, RestoreKind kind) {
+    return dataFile + (kind == RestoreKind::Revert ? ".last" : ".original");
+}
 
 std::string CBackupInstaller::ReasonText(const std::optional<std::string>& systemMessage) {
     if (!systemMessage.has_value() || systemMessage->empty()) {
@@ -69,30 +79,53 @@ std::string CBackupInstaller::ReasonText(const std::optional<std::string>& syste
     return std::string(reason);
 }
 
+std::string CBackupInstaller::PassingName(const std::string& dataFile) {
+    return dataFile + ".last.new";
+}
+
 bool CBackupInstaller::Install(const std::string& dataFile, const std::string& downloadPath) {
     CFileOperations& files = CFileOperations::Current();
     const std::string backup = dataFile + ".last";
+    const std::string passing = PassingName(dataFile);
 
-    // The data file takes the backup's name in one step, so the old backup is given up only
-    // for it: without a data file, or when that move fails, the backup stays as it was.
-    const bool backedUp = files.Replace(dataFile, backup);
-    if (!backedUp) {
+    // Where the old data file is kept until the download is in place.
+    enum class Kept { kNowhere, kUnderPassingName, kAsBackup };
+    Kept kept = Kept::kNowhere;
+    files.Remove(passing);  // left by a copy of the program that ended midway, if any
+    if (files.Link(dataFile, passing)) {
+        // A folder in the backup's place would refuse the old data file only after the
+        // install: the backup cannot be made, which is known now.
+        if (!files.NamesFolder(backup)) {
+            kept = Kept::kUnderPassingName;
+        } else {
+            files.Remove(passing);
+        }
+    } else if (CFileOperations::GivesNoSecondNames(files.LastError()) &&
+               files.Replace(dataFile, backup)) {
+        // In one step, so that the old backup is given up only for the data file.
+        kept = Kept::kAsBackup;
+    }
+    if (kept == Kept::kNowhere) {
         const std::string warning =
             FillIn(kBackupWarning, {dataFile, backup, backup, backup, downloadPath, downloadPath});
         if (AfxMessageBox(warning, MB_YESNO) != IDYES) {
             return false;
         }
     }
-    // After the backup the data file is gone and this is a plain rename. Without a backup it
-    // replaces the data file in one step, so the old data are given up only for the new ones:
-    // a download that cannot be moved leaves the data file as it was.
+    // In one step: the old data are given up only for the new ones.
     if (files.Replace(downloadPath, dataFile)) {
+        if (kept == Kept::kUnderPassingName) {
+            files.Replace(passing, backup);
+        }
+        files.SyncFolder(CFileOperations::FolderOf(dataFile));
         return true;
     }
-    // The backup goes back in place, so that the data file keeps its data as the message says.
-    if (backedUp && !files.Rename(backup, dataFile)) {
-        // Then the data stay in the backup, which nothing here removes (Revert brings them
-        // back), and the caller, told that nothing was installed, keeps the records it has.
+    if (kept == Kept::kUnderPassingName) {
+        files.Remove(passing);
+    } else if (kept == Kept::kAsBackup && files.Rename(backup, dataFile)) {
+        // Back in place, so that the data file keeps its data as the message says; should that
+        // fail, the data stay in the backup, which Revert brings back.
+        files.SyncFolder(CFileOperations::FolderOf(dataFile));
     }
     AfxMessageBox(
         FillIn(kInstallFailure, {downloadPath, dataFile, dataFile, downloadPath, downloadPath}),
@@ -102,14 +135,26 @@ bool CBackupInstaller::Install(const std::string& dataFile, const std::string& d
 
 bool CBackupInstaller::Restore(const std::string& dataFile, RestoreKind kind) {
     CFileOperations& files = CFileOperations::Current();
-    const bool revert = kind == RestoreKind::Revert;
-    const std::string source = dataFile + (revert ? ".last" : ".original");
-
+    const std::string source = SourceOf(dataFile, kind);
     if (files.Copy(source, dataFile)) {
         return true;
     }
-    const std::string reason = ReasonText(files.SystemMessage(files.LastError()));
-    AfxMessageBox(FillIn(kCopyFailure, {source, dataFile, reason, revert ? "Revert" : "Original"}),
-                  MB_OK);
+    ReportFailedRestore(dataFile, kind, ReasonText(files.SystemMessage(files.LastError())));
     return false;
+}
+
+void CBackupInstaller::ReportBusyDownload() {
+    AfxMessageBox(std::string(kFolderBusy), MB_OK);
+}
+
+void CBackupInstaller::ReportBusyRestore(const std::string& dataFile, RestoreKind kind) {
+    ReportFailedRestore(dataFile, kind, std::string(kFolderBusy));
+}
+
+void CBackupInstaller::ReportFailedRestore(const std::string& dataFile, RestoreKind kind,
+                                           const std::string& reason) {
+    const bool revert = kind == RestoreKind::Revert;
+    AfxMessageBox(FillIn(kCopyFailure, {SourceOf(dataFile, kind), dataFile, reason,
+                                        revert ? "Revert" : "Original"}),
+                  MB_OK);
 }

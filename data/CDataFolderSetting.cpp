@@ -14,6 +14,10 @@ void EndWithSlash(std::string& folder) {
     }
 }
 
+bool IsAbsolute(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
+
 }  // namespace
 
 std::string CDataFolderSetting::Load(const char* modulePath) {
@@ -25,9 +29,9 @@ std::string CDataFolderSetting::Load(const char* modulePath) {
         }
     }
     const std::string folder = Stored(modulePath);
-    const std::string programFolder = DefaultFolder(modulePath);
-    if (IsUserFolderOfInstalledCopy(folder, programFolder)) {
-        COriginalCopies::Refresh(programFolder, folder);
+    const std::optional<std::string> programFolder = CModuleFileName::Folder(modulePath);
+    if (programFolder && IsUserFolderOfInstalledCopy(folder, *programFolder)) {
+        COriginalCopies::Refresh(*programFolder, folder);
     }
     return folder;
 }
@@ -40,14 +44,17 @@ std::string CDataFolderSetting::Stored(const char* modulePath) {
             folder = program.QueryText("DataFilePath", kValueBufferSize).value_or("");
         }
     }
-    if (folder.empty()) {
-        folder = FirstRunFolder(DefaultFolder(modulePath));
+    if (!IsAbsolute(folder)) {
+        folder = DefaultFolder(modulePath);
     }
     EndWithSlash(folder);
     return folder;
 }
 
 void CDataFolderSetting::Save(const std::string& folder) {
+    if (folder == kNoFolder) {
+        return;
+    }
     CRegKey program;
     if (program.Create(HKEY_LOCAL_MACHINE, kProgramKey)) {
         program.SetText("DataFilePath", folder);
@@ -55,12 +62,17 @@ void CDataFolderSetting::Save(const std::string& folder) {
 }
 
 std::string CDataFolderSetting::DefaultFolder(const char* modulePath) {
-    if (std::optional<std::string> folder = CModuleFileName::Folder(modulePath)) {
-        return *folder;
+    if (const std::optional<std::string> programFolder = CModuleFileName::Folder(modulePath)) {
+        return FirstRunFolder(*programFolder);
     }
-    std::string folder = CEnvironment::TemporaryFolder();
-    EndWithSlash(folder);
-    return folder;
+    const std::optional<std::string> user = UserFolder();
+    if (!user) {
+        return kNoFolder;
+    }
+    // A folder that cannot be made is still the user's own: it gives no data, and a download
+    // into it fails.
+    CFileOperations::Current().MakeFolders(*user);
+    return *user;
 }
 
 std::optional<std::string> CDataFolderSetting::UserFolder() {

@@ -12,20 +12,28 @@ class CDataFolderSetting {
     static constexpr unsigned kValueBufferSize = 1024;
 
     // Deletes the per-user key HKEY_CURRENT_USER\Software\Tallowick\Grimlore, then gives the
-    // stored folder, or else FirstRunFolder() of the folder of `modulePath` (the running
-    // executable's real path when null), or else the system temp folder. The result always ends
-    // with "/". When it is the per-user folder of an installed copy (IsUserFolderOfInstalledCopy),
-    // its ".original" copies are first brought up to the files delivered in the program's folder
+    // stored folder, or else DefaultFolder(). The result always ends with "/". When it is the
+    // per-user folder of an installed copy (IsUserFolderOfInstalledCopy), its ".original" copies
+    // are first brought up to the files delivered in the program's folder
     // (COriginalCopies::Refresh), so that Original Dataset gives the data of the version installed.
     static std::string Load(const char* modulePath);
-    // The folder that Load gives, read without changing any setting.
+    // The folder that Load gives, read without changing any setting. A stored folder counts
+    // only when it is an absolute path: a relative one would name another folder at each start,
+    // and one written on another system ("C:\Data\") names none here. Any other value is
+    // taken as not stored, and the first run's choice replaces it when the folder is saved.
     static std::string Stored(const char* modulePath);
-    // Writes the folder back as REG_SZ. Silent on failure.
+    // Writes the folder back as REG_SZ, unless it is kNoFolder. Silent on failure.
     static void Save(const std::string& folder);
 
-    // The folder used when none is stored: that of `modulePath` or of the running executable,
-    // or else the system temp folder (CEnvironment::TemporaryFolder), ending with "/".
+    // The folder used when none is stored: FirstRunFolder() of the program's folder, that of
+    // `modulePath` or of the running executable's real path when it is null
+    // (CModuleFileName::Folder); without the program's folder, the per-user folder (UserFolder(),
+    // made when missing). Never a temporary folder, where anyone may have put files for every later
+    // start to read: when no home folder is known either, kNoFolder.
     static std::string DefaultFolder(const char* modulePath);
+    // The data folder when there is none to be had: a folder that never exists, so that
+    // nothing is read and nothing can be written, and that is never stored.
+    static constexpr const char* kNoFolder = "/nonexistent/";
 
     // The data files delivered beside the program, which a new per-user folder starts with.
     static constexpr const char* kDeliveredFiles[] = {

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "data/CDataFolderSetting.h"
 #include "data/CFaunaCsvReader.h"
@@ -166,13 +167,56 @@ void CDataset::CloseDownloadFile() {
     }
 }
 
+namespace {
+
+// Releases a lock when it goes out of scope, unless told to keep it.
+class CReleaseOnExit {
+  public:
+    explicit CReleaseOnExit(CFolderLock& lock) : m_lock(lock) {}
+    ~CReleaseOnExit() {
+        if (!m_keep) {
+            m_lock.Release();
+        }
+    }
+    CReleaseOnExit(const CReleaseOnExit&) = delete;
+    CReleaseOnExit& operator=(const CReleaseOnExit&) = delete;
+    void Keep(bool keep) { m_keep = keep; }
+
+  private:
+    CFolderLock& m_lock;
+    bool m_keep = false;
+};
+
+}  // namespace
+
+bool CDataset::TakeFolderLock() {
+    return m_folderLock.Take(m_dataFolder) != CFolderLock::Outcome::kHeldByOther;
+}
+
 void CDataset::InstallDownload(ReloadCallback callback, void* context) {
+    if (m_downloadRefused) {
+        m_downloadRefused = false;
+        CBackupInstaller::ReportBusyDownload();
+    }
     if (!m_downloadReady) {
         return;
     }
     m_downloadReady = false;  // cleared on every way out, also when the reload throws
-    const std::string* dataFile = DataFilePath(m_downloadTarget);
-    if (dataFile != nullptr && CBackupInstaller::Install(*dataFile, m_downloadPath)) {
+    bool installed = false;
+    {
+        // The transfer's lock, held on to the end of the install; taken here if the transfer
+        // did not (a download made ready otherwise).
+        const CReleaseOnExit release(m_folderLock);
+        const std::string* dataFile = DataFilePath(m_downloadTarget);
+        if (dataFile != nullptr) {
+            if (!TakeFolderLock()) {
+                CBackupInstaller::ReportBusyDownload();
+                return;
+            }
+            installed = CBackupInstaller::Install(*dataFile, m_downloadPath);
+        }
+    }
+    if (installed) {
         ReloadAndNotify(callback, context);
     }
 }
@@ -180,7 +224,19 @@ void CDataset::InstallDownload(ReloadCallback callback, void* context) {
 void CDataset::RestoreBackup(int fileNumber, ReloadCallback callback, void* context,
                              RestoreKind kind) {
     const std::string* dataFile = DataFilePath(fileNumber);
-    if (dataFile != nullptr && CBackupInstaller::Restore(*dataFile, kind)) {
+    if (dataFile == nullptr) {
+        return;
+    }
+    bool restored = false;
+    {
+        const CReleaseOnExit release(m_folderLock);
+        if (!TakeFolderLock()) {
+            CBackupInstaller::ReportBusyRestore(*dataFile, kind);
+            return;
+        }
+        restored = CBackupInstaller::Restore(*dataFile, kind);
+    }
+    if (restored) {
         ReloadAndNotify(callback, context);
     }
 }
@@ -612,6 +668,14 @@ void CDataset::DownloadSource(int source, DownloadProgress callback, void* conte
             callback(context, bytes, total, announced);
         }
     };
+    // One writer of the data folder: the lock is taken before anything is asked or written,
+    // and kept by a finished download for its install.
+    m_downloadRefused = false;
+    CReleaseOnExit release(m_folderLock);
+    if (!TakeFolderLock()) {
+        m_downloadRefused = true;
+        return;
+    }
     const int32_t target = DownloadTarget(type->second);
     const CRecordTable* records = DataFileRecords(target);
     CInternetSession session(ProgramName(), stop);
@@ -651,9 +715,10 @@ void CDataset::DownloadSource(int source, DownloadProgress callback, void* conte
             }
         }
         response->Close();
-        // What is still buffered must reach the file too: a failed close is a failed write.
-        const bool written = std::fclose(m_downloadFile) == 0;
-        m_downloadFile = nullptr;
+        // The download becomes a data file only once it is on the disk: a power cut after the
+        // install must not leave the data file short. A failed flush is a failed write.
+        std::FILE* file = std::exchange(m_downloadFile, nullptr);
+        const bool written = CFileOperations::Current().FlushAndClose(file);
         // A body that is not a file of the chosen kind (an error page, an empty body, ...)
         // fails the transfer like a broken connection. A source of another number installs
         // nothing anyway.
@@ -667,4 +732,5 @@ void CDataset::DownloadSource(int source, DownloadProgress callback, void* conte
     }
     response.reset();
     session.Close();
+    release.Keep(m_downloadReady);
 }

@@ -13,6 +13,7 @@
 #include "data/CRecordTable.h"
 #include "data/DownloadProgress.h"
 #include "data/ReloadCallback.h"
+#include "platform/CFolderLock.h"
 #include "sheet/CCreatureSheet.h"
 
 class CParallelWork;
@@ -61,17 +62,26 @@ class CDataset : public CCreatureSheet {
     // every read and after every line written; on the download worker. m_downloadPath is
     // always a regular file of the transfer's own making (see CFileOperations::CreateOwnFile).
     // Sets m_downloadReady only when the whole body of a 200 (OK) response has been written
-    // and, for the file numbers 0 and 1, it is a data file of that kind (IsDataFile). A body
-    // that decodes to more than the byte limit of that file's records fails the transfer. A
-    // failure or `stop` leaves whatever was written and the flag clear. Nothing is written when
-    // the source lacks its "url" or "type" entry or the server gives no 200 response.
+    // and is on the disk and, for the file numbers 0 and 1, it is a data file of that kind
+    // (IsDataFile). A body that decodes to more than the byte limit of that file's records
+    // fails the transfer. A failure or `stop` leaves whatever was written and the flag clear.
+    // Nothing is written when the source lacks its "url" or "type" entry or the server gives
+    // no 200 response.
+    // The transfer holds the data folder's lock (m_folderLock) from its start, and a finished
+    // download keeps it until its install. When another holder has it (another copy of the
+    // program changing the folder), the transfer fails at once, having asked and written
+    // nothing, and sets m_downloadRefused.
     void DownloadSource(int source, DownloadProgress callback, void* context, CStopRequest* stop);
     // The file number of a source's "type" text, read as atoi reads it (leading white space,
     // a sign, digits; 0 without digits), limited to the range of the result.
     static int32_t DownloadTarget(std::string_view type);
     // Closes m_downloadFile if a transfer left it open.
     void CloseDownloadFile();
+    // Installs a finished download (see CBackupInstaller::Install), then releases the data
+    // folder's lock. After a transfer refused for the lock, tells the user so instead.
     void InstallDownload(ReloadCallback callback, void* context);
+    // Restores a data file from a kept copy (see CBackupInstaller::Restore) under the data
+    // folder's lock; while another holder has the lock, reports the copy as failed for that.
     void RestoreBackup(int fileNumber, ReloadCallback callback, void* context, RestoreKind kind);
 
     // The path of file number 0 or 1, or null for any other number.
@@ -104,6 +114,11 @@ class CDataset : public CCreatureSheet {
     std::FILE* m_downloadFile = nullptr;
     int32_t m_downloadTarget = 0;
     bool m_downloadReady = false;
+    // The last transfer did nothing because another copy of the program held the data folder.
+    bool m_downloadRefused = false;
+    // One writer of the data folder at a time: held from the start of a transfer to the end
+    // of its install, and during a restore.
+    CFolderLock m_folderLock;
 
     const std::vector<std::string>& MonsterColumns() const {
         return m_monsterRecords.Columns().Names();
@@ -115,6 +130,9 @@ class CDataset : public CCreatureSheet {
   private:
     // The records that file number 0 or 1 is read into, or null for any other number.
     const CRecordTable* DataFileRecords(int fileNumber) const;
+    // Takes the data folder's lock, or holds it already; false only when another holder has
+    // it. Where the folder keeps no locks, the caller goes on without.
+    bool TakeFolderLock();
     // Reloads both files, then tells the caller once.
     void ReloadAndNotify(ReloadCallback callback, void* context);
     void LoadSettings(const char* modulePath);

@@ -63,7 +63,7 @@ std::optional<std::string> CEnvironment::DataHome() {
 }
 
 std::string CEnvironment::TemporaryFolder() {
-    return Value("TMPDIR").value_or(kDefaultTemporaryFolder);
+    return AbsolutePath("TMPDIR").value_or(kDefaultTemporaryFolder);
 }
 
 std::optional<std::string> CEnvironment::BaseFolder(const char* variable, const char* inHome) {

@@ -5,8 +5,8 @@
 
 // What the program reads of its environment: variables, the home folder, the per-user base
 // folders of the XDG conventions and the temporary folder. Every part of the program that
-// reads one of them reads it here, so one rule holds throughout: a HOME or XDG_* value that is
-// not an absolute path is ignored, as if it were not set.
+// reads one of them reads it here, so one rule holds throughout: a HOME, XDG_* or TMPDIR value
+// that is not an absolute path is ignored, as if it were not set.
 //
 // A variable that is set but empty is taken as not set. The folders are given as the
 // environment or the password database gives them; only the defaults below are built here.
@@ -28,7 +28,7 @@ class CEnvironment {
     // neither is known.
     static std::optional<std::string> DataHome();
 
-    // The system's temporary folder: $TMPDIR when it is set and not empty, else "/tmp".
+    // The system's temporary folder: $TMPDIR when it is an absolute path, else "/tmp".
     static std::string TemporaryFolder();
     static constexpr const char* kDefaultTemporaryFolder = "/tmp";
 

@@ -33,10 +33,8 @@ bool CFileDescriptor::WriteAll(const char* data, size_t size) const {
     return true;
 }
 
-void CFileDescriptor::SyncFolder(const std::string& folder) {
+bool CFileDescriptor::SyncFolder(const std::string& folder) {
     CFileDescriptor dir(
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.IsOpen()) {
-        ::fsync(dir.Get());
-    }
+    return dir.IsOpen() && ::fsync(dir.Get()) == 0;
 }

@@ -26,8 +26,8 @@ class CFileDescriptor {
     bool WriteAll(const char* data, size_t size) const;
 
     // Flushes the entries of `folder` ("" is the current folder), so that a file renamed or
-    // created there stays after a crash. Best effort: a failure changes nothing for the caller.
-    static void SyncFolder(const std::string& folder);
+    // created there stays after a crash. False, errno telling why, when that failed.
+    static bool SyncFolder(const std::string& folder);
 
   private:
     int m_fd;

@@ -13,12 +13,6 @@
 
 namespace {
 
-// The folder part of `path` with its final "/", or nothing for a bare name.
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 bool CopyContents(int in, const CFileDescriptor& out) {
     std::vector<char> buffer(size_t{1} << 16);
     for (;;) {
@@ -88,6 +82,11 @@ bool RemoveName(const std::string& path) {
 
 }  // namespace
 
+std::string CFileOperations::FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 bool CFileOperations::Fail() {
     m_lastError = errno;
     return false;
@@ -124,6 +123,16 @@ bool CFileOperations::Replace(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 || Fail();
 }
 
+bool CFileOperations::Link(const std::string& existing, const std::string& name) {
+    return ::link(existing.c_str(), name.c_str()) == 0 || Fail();
+}
+
+bool CFileOperations::GivesNoSecondNames(int error) {
+    // EPERM: "does not support the creation of hard links" (FAT and many network and FUSE
+    // file systems); the others where a file system says plainly that it cannot.
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
 bool CFileOperations::Copy(const std::string& from, const std::string& to) {
     // Non-blocking, so that a pipe without a writer is refused below instead of waited on.
     CFileDescriptor in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -150,7 +159,7 @@ bool CFileOperations::Copy(const std::string& from, const std::string& to) {
     const std::string passing(name.data());
     const bool written = CopyContents(in.Get(), out) &&
                          ::fchmod(out.Get(), info.st_mode & 0777) == 0 && ::fsync(out.Get()) == 0 &&
-                         out.Close() && ::rename(passing.c_str(), to.c_str()) == 0;
+                         out.Close();
     if (!written) {
         const int error = errno;
         out.Close();
@@ -158,7 +167,13 @@ bool CFileOperations::Copy(const std::string& from, const std::string& to) {
         errno = error;
         return Fail();
     }
-    CFileDescriptor::SyncFolder(folder);
+    if (!Replace(passing, to)) {
+        const int error = LastError();
+        ::unlink(passing.c_str());
+        SetLastError(error);
+        return false;
+    }
+    SyncFolder(folder);  // the copy is in place either way: a failure here changes nothing
     return true;
 }
 
@@ -188,6 +203,23 @@ std::FILE* CFileOperations::CreateOwnFile(const std::string& path) {
         ::close(fd);
     }
     return file;
+}
+
+bool CFileOperations::FlushAndClose(std::FILE* file) {
+    bool onDisk = std::fflush(file) == 0 || Fail();
+    onDisk = onDisk && (::fsync(::fileno(file)) == 0 || Fail());
+    // Closed whatever came before, and a failed close is a failed write too.
+    const bool closed = std::fclose(file) == 0 || Fail();
+    return onDisk && closed;
+}
+
+bool CFileOperations::SyncFolder(const std::string& folder) {
+    return CFileDescriptor::SyncFolder(folder) || Fail();
+}
+
+bool CFileOperations::NamesFolder(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool CFileOperations::Exists(const std::string& path) {

@@ -7,13 +7,17 @@
 
 #include <cerrno>
 #include <climits>
-#include <filesystem>
 #include <vector>
 
 #include "platform/CEnvironment.h"
 #include "platform/CFileDescriptor.h"
+#include "platform/CFileOperations.h"
 
 namespace {
+
+// The files may hold passwords (a download source's URL can carry one), so they are their
+// owner's alone.
+constexpr mode_t kOwnerOnly = 0600;
 
 enum class ReadResult { kRead, kMissing, kFailed };
 
@@ -87,8 +91,13 @@ bool ReplaceFile(const std::string& folder, const std::string& name, const std::
     }
     const std::string targetFolder = slash == 0 ? "/" : path.substr(0, slash);
     const std::string targetName = path.substr(slash + 1);
+    // A file that lets in no one but its owner keeps its mode; a new or wider one gets
+    // kOwnerOnly.
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644;
+    mode_t mode = kOwnerOnly;
+    if (::stat(path.c_str(), &old) == 0 && (old.st_mode & 0777 & ~kOwnerOnly) == 0) {
+        mode = old.st_mode & 0777;
+    }
 
     std::string pattern = (slash == 0 ? "" : targetFolder) + "/." + targetName + ".XXXXXX";
     CFileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
@@ -138,11 +147,12 @@ LONG CRegistryStore::Update(Root root, const std::function<LONG(CRegFile&)>& cha
     if (folder.empty()) {
         return ERROR_PATH_NOT_FOUND;
     }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    // New folders are their owner's alone; one that cannot be made fails at the lock file.
+    CFileOperations().MakeFolders(folder);
     const std::string name = FileName(root);
-    CFileDescriptor lock(
-        ::open((folder + "/" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    // Never a file that a symbolic link leads to, which could make a file anywhere.
+    CFileDescriptor lock(::open((folder + "/" + name + ".lock").c_str(),
+                                O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly));
     if (lock.Get() < 0) {
         return ERROR_ACCESS_DENIED;
     }

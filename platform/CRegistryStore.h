@@ -18,6 +18,12 @@
 // and the passing file is written beside the file it leads to and renamed over that. So several
 // programs changing the same root at once keep each other's values, and a crash leaves either
 // the old file or the new one.
+//
+// Only their owner may read the files, which may hold passwords: a new file gets the mode
+// 0600 whatever the umask, a file written again keeps a mode that lets in no one but its owner
+// (0600, 0400) and a wider one is narrowed to 0600. Folders made for them are 0700; one that
+// exists keeps its mode. The lock file is never reached through a symbolic link: a change fails
+// when one stands in its place.
 class CRegistryStore {
   public:
     enum class Root { kLocalMachine, kCurrentUser };
@@ -34,7 +40,7 @@ class CRegistryStore {
     // Runs `change` on the root as it is on disk and, when it gives ERROR_SUCCESS and has
     // altered the root, puts the result in place of the file. Gives the change's result, or
     // an error when the file cannot be read (it is then left alone) or written. The folder is
-    // created when missing.
+    // created when missing, with the folders above it.
     static LONG Update(Root root, const std::function<LONG(CRegFile&)>& change);
 
     // Files larger than this are not read: they are not registry files of this program.

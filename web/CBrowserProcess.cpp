@@ -2,16 +2,22 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/CDescriptorCloser.h"
+#include "platform/CPipeMaker.h"
 #include "platform/ThreadSanitizer.h"
 
 extern char** environ;
@@ -21,7 +27,8 @@ namespace {
 // The descriptors of the browser's pipe, as the browser expects them.
 constexpr int kBrowserCommandFd = 3;
 constexpr int kBrowserMessageFd = 4;
-// Where a started program reports a failed exec, until the exec closes it.
+// Where a started program reports a failed exec, until the exec closes it; a keeper holds it
+// open until it has taken its name.
 constexpr int kReportFd = 5;
 // Our own descriptors are moved to this number or above, clear of the numbers given to a
 // started program: a close-on-exec descriptor that already had number 3 or 4 would stay
@@ -45,6 +52,14 @@ constexpr int kRemoveAttempts = 50;
 
 constexpr const char* kRemoveProgram = "/bin/rm";
 
+// The keeper's name, as its command name (at most 15 bytes, what ps and top show) and as its
+// whole argument line; the variables that hand it the browser's process id and profile folder
+// when it runs as a program of its own; and where it finds this program's executable.
+constexpr const char* kKeeperName = "grimlore-keeper";
+constexpr const char* kKeeperBrowserVariable = "GRIMLORE_KEEPER_BROWSER";
+constexpr const char* kKeeperProfileVariable = "GRIMLORE_KEEPER_PROFILE";
+constexpr const char* kOwnProgram = "/proc/self/exe";
+
 int MoveAbove(int fd) {
     if (fd < 0) {
         return -1;
@@ -64,7 +79,7 @@ void CloseIfOpen(int& fd) {
 // A pipe whose both ends are close-on-exec and numbered kFirstOwnFd or above.
 bool MakePipe(int (&fds)[2]) {
     int raw[2];
-    if (::pipe2(raw, O_CLOEXEC) != 0) {
+    if (!CPipeMaker::Current().Make(raw, O_CLOEXEC)) {
         fds[0] = fds[1] = -1;
         return false;
     }
@@ -99,8 +114,8 @@ void SetNonBlocking(int fd) {
 // the next one (only a ThreadSanitizer build uses fork, see ForkCopy).
 //
 // The calls made in the copies, all async-signal-safe: _Fork, setsid, setpgid, sigemptyset,
-// sigprocmask, dup2, fcntl, close, close_range, open, read, write, kill, lstat, nanosleep,
-// waitpid, execve and _exit (and errno).
+// sigprocmask, dup2, fcntl, close, open, read, write, kill, lstat, nanosleep, waitpid, prctl,
+// execve and _exit (and errno), and those of CDescriptorCloser::CloseFrom.
 
 // A new process, a copy of this one with only the calling thread. ThreadSanitizer's runtime,
 // whose wrappers of close, read, write and the like run in the copy too, readies itself for
@@ -116,15 +131,6 @@ pid_t ForkCopy() {
 void WriteReport(int fd, int kind, int value) {
     const Report report{kind, value};
     while (::write(fd, &report, sizeof report) < 0 && errno == EINTR) {
-    }
-}
-
-// Closes every descriptor from `first` on.
-void CloseFrom(int first, int limit) {
-    if (::close_range(static_cast<unsigned>(first), ~0U, 0) != 0) {
-        for (int fd = first; fd < limit; ++fd) {
-            ::close(fd);
-        }
     }
 }
 
@@ -227,12 +233,96 @@ pid_t StartDetached(const Body& body, int& failure) {
     return started;
 }
 
-int DescriptorLimit() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        return static_cast<int>(limit.rlim_cur);
+// Takes the keeper's command name and lets the process that started the keeper go on: it
+// waits for the end of the report pipe, held open at kReportFd until now.
+void NameKeeper() {
+    ::prctl(PR_SET_NAME, kKeeperName, 0, 0, 0);
+    ::close(kReportFd);
+}
+
+// The keeper's work, with the browser's pipe ends at kBrowserCommandFd and kBrowserMessageFd:
+// reads and drops the browser's messages until the pipe closes, waits for the browser
+// `browser` (whose /proc stat file is `statPath`) and its helpers to end, then removes the
+// profile folder with `removeArgv` ("rm -rf -- folder"). Async-signal-safe; never returns.
+[[noreturn]] void Keep(pid_t browser, const char* statPath, const char* folder,
+                       const char* const* removeArgv) {
+    char* noEnvironment[] = {nullptr};
+    const int flags = ::fcntl(kBrowserMessageFd, F_GETFL);
+    ::fcntl(kBrowserMessageFd, F_SETFL, flags & ~O_NONBLOCK);
+    char drained[4096];
+    for (;;) {
+        const ssize_t n = ::read(kBrowserMessageFd, drained, sizeof drained);
+        if (n > 0 || (n < 0 && errno == EINTR)) {
+            continue;
+        }
+        break;
     }
-    return 1024;
+    // The pipe may close a moment before the browser has finished with its profile, and its
+    // helper processes (its process group) may outlive it a little.
+    const timespec step{0, kCheckNanoseconds};
+    for (int i = 0; i < kMainProcessChecks && !ProcessEnded(browser, statPath); ++i) {
+        ::nanosleep(&step, nullptr);
+    }
+    for (int i = 0; i < kHelperChecks && ::kill(-browser, 0) == 0; ++i) {
+        ::nanosleep(&step, nullptr);
+    }
+    struct stat gone {};
+    for (int i = 0; i < kRemoveAttempts && ::lstat(folder, &gone) == 0; ++i) {
+        const pid_t remover = ForkCopy();
+        if (remover == 0) {
+            ::execve(kRemoveProgram, const_cast<char**>(removeArgv), noEnvironment);
+            ::_exit(127);
+        }
+        while (remover > 0 && ::waitpid(remover, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        if (::lstat(folder, &gone) == 0) {
+            ::nanosleep(&step, nullptr);
+        }
+    }
+    ::_exit(0);
+}
+
+// A process id written in decimal; false for anything else.
+bool ParseProcessId(const char* text, pid_t& pid) {
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || number <= 0 || number > INT_MAX) {
+        return false;
+    }
+    pid = static_cast<pid_t>(number);
+    return true;
+}
+
+// A keeper that Release started as this program's own executable, named kKeeperName with no
+// further arguments, does its work here and ends, before anything of the program runs: this is
+// the program's first initialiser (glibc hands each one the program's arguments). The two
+// variables say that Release started it; without them the program runs as it would.
+[[gnu::constructor(101)]] void RunKeeperIfStartedAsOne(int argc, char** argv, char**) {
+    if (argc != 1 || argv == nullptr || argv[0] == nullptr ||
+        std::strcmp(argv[0], kKeeperName) != 0) {
+        return;
+    }
+    const char* browserText = std::getenv(kKeeperBrowserVariable);
+    const char* folder = std::getenv(kKeeperProfileVariable);
+    if (browserText == nullptr && folder == nullptr) {
+        return;
+    }
+    pid_t browser = 0;
+    if (browserText == nullptr || folder == nullptr || !ParseProcessId(browserText, browser)) {
+        ::_exit(127);
+    }
+    NameKeeper();
+    char statPath[32];
+    std::snprintf(statPath, sizeof statPath, "/proc/%d/stat", static_cast<int>(browser));
+    const char* removeArgv[] = {"rm", "-rf", "--", folder, nullptr};
+    Keep(browser, statPath, folder, removeArgv);
+}
+
+// An entry of an environment array ("NAME=value") of the variable `name`.
+bool IsEntryOf(const char* entry, const char* name) {
+    const size_t length = std::strlen(name);
+    return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
 }
 
 void RemoveFolder(const std::string& folder) {
@@ -262,8 +352,9 @@ std::unique_ptr<CBrowserProcess> CBrowserProcess::Start(const std::string& execu
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
-    int commands[2];  // the browser reads [0], we write [1]
-    int messages[2];  // the browser writes [1], we read [0]
+    // Not made yet, so that a failure closes nothing else.
+    int commands[2] = {-1, -1};  // the browser reads [0], we write [1]
+    int messages[2] = {-1, -1};  // the browser writes [1], we read [0]
     const bool piped = MakePipe(commands) && MakePipe(messages);
     int devNull = piped ? OpenDevNull() : -1;
     if (devNull < 0) {
@@ -274,7 +365,7 @@ std::unique_ptr<CBrowserProcess> CBrowserProcess::Start(const std::string& execu
         RemoveFolder(profileFolder);
         return nullptr;
     }
-    const int limit = DescriptorLimit();
+    const CDescriptorCloser closer;
     const char* path = executable.c_str();
     char** env = environ;
     int failure = 0;
@@ -286,7 +377,7 @@ std::unique_ptr<CBrowserProcess> CBrowserProcess::Start(const std::string& execu
                 WriteReport(reportFd, kExecFailed, errno);
                 ::_exit(127);
             }
-            CloseFrom(kReportFd + 1, limit);
+            closer.CloseFrom(kReportFd + 1);
             ::execve(path, argv.data(), env);
             WriteReport(kReportFd, kExecFailed, errno);
             ::_exit(127);
@@ -337,65 +428,49 @@ ssize_t CBrowserProcess::WriteCommands(const char* data, std::size_t size) const
     return n;
 }
 
-void CBrowserProcess::Release() {
+pid_t CBrowserProcess::Release() {
     if (m_commandFd < 0 && m_messageFd < 0) {
-        return;
+        return -1;
     }
-    std::string statPath = "/proc/" + std::to_string(m_pid) + "/stat";
+    // Everything the keeper needs is made here, before the fork.
+    const std::string statPath = "/proc/" + std::to_string(m_pid) + "/stat";
     const char* stat = statPath.c_str();
     const char* folder = m_profileFolder.c_str();
     const char* removeArgv[] = {"rm", "-rf", "--", folder, nullptr};
-    char* noEnvironment[] = {nullptr};
+    const char* keeperArgv[] = {kKeeperName, nullptr};
+    std::string browserEntry = std::string(kKeeperBrowserVariable) + "=" + std::to_string(m_pid);
+    std::string profileEntry = std::string(kKeeperProfileVariable) + "=" + m_profileFolder;
+    std::vector<char*> keeperEnvironment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!IsEntryOf(*entry, kKeeperBrowserVariable) &&
+            !IsEntryOf(*entry, kKeeperProfileVariable)) {
+            keeperEnvironment.push_back(*entry);
+        }
+    }
+    keeperEnvironment.push_back(browserEntry.data());
+    keeperEnvironment.push_back(profileEntry.data());
+    keeperEnvironment.push_back(nullptr);
     const pid_t browser = m_pid;
     const int commandFd = m_commandFd;
     const int messageFd = m_messageFd;
-    const int limit = DescriptorLimit();
+    const CDescriptorCloser closer;
     int devNull = OpenDevNull();
     int failure = 0;
     pid_t keeper = -1;
     if (devNull >= 0) {
         keeper = StartDetached(
             [&](int reportFd) {
-                ::close(reportFd);
+                // The report pipe stays open, across the exec too, until the keeper has its name.
                 if (!PrepareChild(devNull) || ::dup2(commandFd, kBrowserCommandFd) < 0 ||
-                    ::dup2(messageFd, kBrowserMessageFd) < 0) {
+                    ::dup2(messageFd, kBrowserMessageFd) < 0 || ::dup2(reportFd, kReportFd) < 0) {
                     ::_exit(127);
                 }
-                CloseFrom(kBrowserMessageFd + 1, limit);
-                const int flags = ::fcntl(kBrowserMessageFd, F_GETFL);
-                ::fcntl(kBrowserMessageFd, F_SETFL, flags & ~O_NONBLOCK);
-                char drained[4096];
-                for (;;) {
-                    const ssize_t n = ::read(kBrowserMessageFd, drained, sizeof drained);
-                    if (n > 0 || (n < 0 && errno == EINTR)) {
-                        continue;
-                    }
-                    break;
-                }
-                // The pipe may close a moment before the browser has finished with its
-                // profile, and its helper processes (its process group) may outlive it a
-                // little.
-                const timespec step{0, kCheckNanoseconds};
-                for (int i = 0; i < kMainProcessChecks && !ProcessEnded(browser, stat); ++i) {
-                    ::nanosleep(&step, nullptr);
-                }
-                for (int i = 0; i < kHelperChecks && ::kill(-browser, 0) == 0; ++i) {
-                    ::nanosleep(&step, nullptr);
-                }
-                struct stat gone {};
-                for (int i = 0; i < kRemoveAttempts && ::lstat(folder, &gone) == 0; ++i) {
-                    const pid_t remover = ForkCopy();
-                    if (remover == 0) {
-                        ::execve(kRemoveProgram, const_cast<char**>(removeArgv), noEnvironment);
-                        ::_exit(127);
-                    }
-                    while (remover > 0 && ::waitpid(remover, nullptr, 0) < 0 && errno == EINTR) {
-                    }
-                    if (::lstat(folder, &gone) == 0) {
-                        ::nanosleep(&step, nullptr);
-                    }
-                }
-                ::_exit(0);
+                closer.CloseFrom(kReportFd + 1);
+                // This program again, a small process of its own that shows as the keeper
+                // (RunKeeperIfStartedAsOne takes over); else the keeper is this copy.
+                ::execve(kOwnProgram, const_cast<char**>(keeperArgv), keeperEnvironment.data());
+                NameKeeper();
+                Keep(browser, stat, folder, removeArgv);
             },
             failure);
         ::close(devNull);
@@ -406,4 +481,5 @@ void CBrowserProcess::Release() {
         // Without a keeper the browser ends with its pipe; its profile goes with it.
         RemoveFolder(m_profileFolder);
     }
+    return keeper;
 }

@@ -12,7 +12,8 @@
 //
 // The browser runs in a session of its own and is no child of this process, so it outlives
 // the program and never waits to be reaped. Its profile folder belongs to this object: it is
-// removed once the browser has ended.
+// removed once the browser has ended. Neither the browser nor the keeper (Release) gets any
+// other descriptor of this process, also one that a library opened without close-on-exec.
 class CBrowserProcess {
   public:
     ~CBrowserProcess();
@@ -39,8 +40,15 @@ class CBrowserProcess {
     // Lets go of the browser: a small keeper process of its own takes over both pipe ends,
     // reads and drops the browser's messages until the browser has ended and then removes
     // the profile folder. A browser window still open so stays open, no longer controlled.
+    // The keeper is this program's executable started again, and taken over before any of the
+    // program runs, as "grimlore-keeper": its command name and its whole argument line, so
+    // that it is not taken for a second copy of the program (where the executable cannot be
+    // started again, the forked copy is the keeper, under that command name). It holds no
+    // descriptor but /dev/null as its standard ones and the pipe ends. Gives the keeper's process
+    // id once it has taken that name; -1 when no keeper could be started (the profile is then
+    // removed at once, and the browser ends with its pipe) or the browser was let go already.
     // Called by the destructor.
-    void Release();
+    pid_t Release();
 
   private:
     CBrowserProcess(pid_t pid, int commandFd, int messageFd, std::string profileFolder);

@@ -12,6 +12,7 @@
 #include "data/CDataset.h"
 #include "platform/CFileOperations.h"
 #include "platform/CMessageBoxService.h"
+#include "tests/support/CFaultyFileOperations.h"
 #include "tests/support/CRegistryTestFolder.h"
 #include "tests/support/CScriptedMessageBox.h"
 #include "tests/support/CTemporaryFolder.h"
@@ -22,48 +23,8 @@ using Names = std::set<std::string>;
 using Box = CScriptedMessageBox::Box;
 using Shown = std::vector<Box>;
 
-// The real file operations, except that chosen ones fail with a chosen error number, as a
-// locked, read-only or vanished file would make them fail.
-class CFaultyFileOperations : public CFileOperations {
-  public:
-    enum class Step { Remove, Rename, Replace, Copy };
-
-    // Makes `step` fail whenever its first path is `path`.
-    void FailOn(Step step, const std::string& path, int error) { m_faults[{step, path}] = error; }
-    // Makes SystemMessage give `text` for every number.
-    void SetSystemMessage(std::optional<std::string> text) { m_systemMessage = std::move(text); }
-
-    bool Remove(const std::string& path) override {
-        return !Faulty(Step::Remove, path) && CFileOperations::Remove(path);
-    }
-    bool Rename(const std::string& from, const std::string& to) override {
-        return !Faulty(Step::Rename, from) && CFileOperations::Rename(from, to);
-    }
-    bool Replace(const std::string& from, const std::string& to) override {
-        return !Faulty(Step::Replace, from) && CFileOperations::Replace(from, to);
-    }
-    bool Copy(const std::string& from, const std::string& to) override {
-        return !Faulty(Step::Copy, from) && CFileOperations::Copy(from, to);
-    }
-    std::optional<std::string> SystemMessage(int error) const override {
-        return m_systemMessage.has_value() ? *m_systemMessage
-                                           : CFileOperations::SystemMessage(error);
-    }
-
-  private:
-    bool Faulty(Step step, const std::string& path) {
-        const auto fault = m_faults.find({step, path});
-        if (fault == m_faults.end()) {
-            return false;
-        }
-        SetLastError(fault->second);
-        return true;
-    }
-
-    std::map<std::pair<Step, std::string>, int> m_faults;
-    std::optional<std::optional<std::string>> m_systemMessage;
-};
 using Step = CFaultyFileOperations::Step;
+using Call = CFaultyFileOperations::Call;
 
 std::string BackupWarning(const std::string& file, const std::string& download) {
     const std::string last = file + ".last";
@@ -138,39 +99,102 @@ TEST_F(CBackupInstallerTest, FirstInstallKeepsTheOldFileAsLast) {
     EXPECT_TRUE(m_box.m_shown.empty());
 }
 
-TEST_F(CBackupInstallerTest, InstallReplacesAnOlderLastAndLeavesTheOtherFiles) {
+TEST_F(CBackupInstallerTest, InstallReplacesAnOlderLastClearsALeftOverAndLeavesTheOthers) {
     Write("monsters.csv", "old");
     Write("monsters.csv.last", "older");
     Write("monsters.csv.original", "delivered");
     Write("fauna.csv", "fauna");
     Write("download.dat", "new");
+    // The passing name of an install whose program was killed midway.
+    Write("monsters.csv.last.new", "left over");
     EXPECT_TRUE(Install());
     EXPECT_EQ(Read("monsters.csv"), "new");
     EXPECT_EQ(Read("monsters.csv.last"), "old");
     EXPECT_EQ(Read("monsters.csv.original"), "delivered");
     EXPECT_EQ(Read("fauna.csv"), "fauna");
-    EXPECT_EQ(Read("download.dat"), std::nullopt);
+    EXPECT_EQ(Files(),
+              (Names{"monsters.csv", "monsters.csv.last", "monsters.csv.original", "fauna.csv"}));
     EXPECT_TRUE(m_box.m_shown.empty());
 }
 
-TEST_F(CBackupInstallerTest, FailedBackupAsksAndLeavesTheOldBackupWhateverTheAnswer) {
-    for (int answer : {IDNO, IDYES}) {
-        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+TEST_F(CBackupInstallerTest, InstallStepsComeInOrderAndEndWithTheFolderOnDisk) {
+    const std::string file = Path("monsters.csv");
+    const std::string last = Path("monsters.csv.last");
+    const std::string passing = CBackupInstaller::PassingName(file);
+    const std::string download = Path("download.dat");
+    struct Case {
+        const char* what;
+        int linkError;  // 0: hard links work
+        std::vector<Call> calls;
+    };
+    const Case cases[] = {
+        {"with hard links",
+         0,
+         {{Step::Remove, passing, ""},
+          {Step::Link, file, passing},
+          {Step::Replace, download, file},
+          {Step::Replace, passing, last},
+          {Step::SyncFolder, Path(""), ""}}},
+        {"without hard links",
+         EPERM,
+         {{Step::Remove, passing, ""},
+          {Step::Link, file, passing},
+          {Step::Replace, file, last},
+          {Step::Replace, download, file},
+          {Step::SyncFolder, Path(""), ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Write("monsters.csv", "old");
         Write("monsters.csv.last", "older");
         Write("download.dat", "new");
         CFaultyFileOperations files;
-        files.FailOn(Step::Replace, Path("monsters.csv"), EACCES);
-        m_box.m_answers = {answer};
-        m_box.m_shown.clear();
+        if (c.linkError != 0) {
+            files.FailOn(Step::Link, file, c.linkError);
+        }
         {
             const CFileOperations::CScopedReplacement installed(files);
-            EXPECT_EQ(Install(), answer == IDYES);
+            EXPECT_TRUE(Install());
         }
-        EXPECT_EQ(m_box.m_shown, Shown{Warning()});
-        EXPECT_EQ(Read("monsters.csv"), answer == IDYES ? "new" : "old");
-        EXPECT_EQ(Read("monsters.csv.last"), "older");
-        EXPECT_EQ(Read("download.dat"), answer == IDYES ? std::nullopt : std::optional("new"));
+        EXPECT_EQ(files.m_calls, c.calls);
+        EXPECT_EQ(Read("monsters.csv"), "new");
+        EXPECT_EQ(Read("monsters.csv.last"), "old");
+        EXPECT_EQ(Files(), (Names{"monsters.csv", "monsters.csv.last"}));
+        EXPECT_TRUE(m_box.m_shown.empty());
+    }
+}
+
+TEST_F(CBackupInstallerTest, FailedBackupAsksAndLeavesTheOldBackupWhateverTheAnswer) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Step, int>> faults;  // on monsters.csv
+    };
+    const Case cases[] = {
+        {"no second name", {{Step::Link, EACCES}}},
+        {"no hard links and no move", {{Step::Link, EPERM}, {Step::Replace, EACCES}}},
+    };
+    for (const Case& c : cases) {
+        for (int answer : {IDNO, IDYES}) {
+            SCOPED_TRACE(std::string(c.what) + (answer == IDYES ? ", Yes" : ", No"));
+            Write("monsters.csv", "old");
+            Write("monsters.csv.last", "older");
+            Write("download.dat", "new");
+            CFaultyFileOperations files;
+            for (const auto& [step, error] : c.faults) {
+                files.FailOn(step, Path("monsters.csv"), error);
+            }
+            m_box.m_answers = {answer};
+            m_box.m_shown.clear();
+            {
+                const CFileOperations::CScopedReplacement installed(files);
+                EXPECT_EQ(Install(), answer == IDYES);
+            }
+            EXPECT_EQ(m_box.m_shown, Shown{Warning()});
+            EXPECT_EQ(Read("monsters.csv"), answer == IDYES ? "new" : "old");
+            EXPECT_EQ(Read("monsters.csv.last"), "older");
+            EXPECT_EQ(Read("download.dat"), answer == IDYES ? std::nullopt : std::optional("new"));
+            EXPECT_EQ(Files().count("monsters.csv.last.new"), 0u);
+        }
     }
 }
 
@@ -184,6 +208,19 @@ TEST_F(CBackupInstallerTest, ABackupThatCannotBeReplacedStaysAsItWas) {
     EXPECT_EQ(m_box.m_shown, Shown{Warning()});
     EXPECT_EQ(Read("monsters.csv"), "old");
     EXPECT_EQ(m_root.Names(kFolderName + "/monsters.csv.last"), Names{"kept"});
+    EXPECT_EQ(Files(), (Names{"monsters.csv", "monsters.csv.last", "download.dat"}));
+}
+
+TEST_F(CBackupInstallerTest, ABackupNotReplacedAfterTheInstallKeepsTheOldDataBesideIt) {
+    Write("monsters.csv", "old");
+    Write("monsters.csv.last", "older");
+    Write("download.dat", "new");
+    m_files.FailOn(Step::Replace, CBackupInstaller::PassingName(Path("monsters.csv")), EIO);
+    EXPECT_TRUE(Install());
+    EXPECT_TRUE(m_box.m_shown.empty());
+    EXPECT_EQ(Read("monsters.csv"), "new");
+    EXPECT_EQ(Read("monsters.csv.last"), "older");
+    EXPECT_EQ(Read("monsters.csv.last.new"), "old");
 }
 
 TEST_F(CBackupInstallerTest, MissingDataFileAsksFirstThenInstallsOnYesOnly) {
@@ -203,21 +240,41 @@ TEST_F(CBackupInstallerTest, MissingDataFileAsksFirstThenInstallsOnYesOnly) {
 }
 
 TEST_F(CBackupInstallerTest, FailedFinalRenameReportsAndKeepsTheDownload) {
-    Write("monsters.csv", "old");
-    Write("download.dat", "new");
-    m_files.FailOn(Step::Replace, Path("download.dat"), EACCES);
-    EXPECT_FALSE(Install());
-    EXPECT_EQ(m_box.m_shown, Shown{Failure()});
-    // The data file is left unchanged, as the message says, also for the next start.
-    EXPECT_EQ(Read("monsters.csv"), "old");
-    EXPECT_EQ(Read("monsters.csv.last"), std::nullopt);
-    EXPECT_EQ(Read("download.dat"), "new");
+    for (const int linkError : {0, EPERM}) {
+        SCOPED_TRACE(linkError == 0 ? "with hard links" : "without hard links");
+        Write("monsters.csv", "old");
+        Write("monsters.csv.last", "older");
+        Write("download.dat", "new");
+        CFaultyFileOperations files;
+        files.FailOn(Step::Replace, Path("download.dat"), EIO);
+        if (linkError != 0) {
+            files.FailOn(Step::Link, Path("monsters.csv"), linkError);
+        }
+        m_box.m_shown.clear();
+        {
+            const CFileOperations::CScopedReplacement installed(files);
+            EXPECT_FALSE(Install());
+        }
+        EXPECT_EQ(m_box.m_shown, Shown{Failure()});
+        // The data file is left unchanged, as the message says, also for the next start, and
+        // so is its backup where the old data file can be kept beside it; without hard links
+        // the data file went to the backup's place, and came back from it.
+        EXPECT_EQ(Read("monsters.csv"), "old");
+        if (linkError == 0) {
+            EXPECT_EQ(Read("monsters.csv.last"), "older");
+            EXPECT_EQ(Files(), (Names{"monsters.csv", "monsters.csv.last", "download.dat"}));
+        } else {
+            EXPECT_EQ(Files(), (Names{"monsters.csv", "download.dat"}));
+        }
+        EXPECT_EQ(Read("download.dat"), "new");
+    }
 }
 
-TEST_F(CBackupInstallerTest, FailedFinalRenameAndFailedMoveBackKeepTheBackup) {
+TEST_F(CBackupInstallerTest, WithoutHardLinksAFailedFinalRenameAndMoveBackKeepTheBackup) {
     Write("monsters.csv", "old");
     Write("monsters.csv.last", "older");
     Write("download.dat", "new");
+    m_files.FailOn(Step::Link, Path("monsters.csv"), EPERM);
     m_files.FailOn(Step::Replace, Path("download.dat"), EACCES);
     m_files.FailOn(Step::Rename, Path("monsters.csv.last"), EACCES);
     EXPECT_FALSE(Install());
@@ -232,7 +289,7 @@ TEST_F(CBackupInstallerTest, FailedFinalRenameAfterYesKeepsTheDataFile) {
     // download that cannot be moved into its place.
     Write("monsters.csv", "old");
     Write("download.dat", "new");
-    m_files.FailOn(Step::Replace, Path("monsters.csv"), EACCES);
+    m_files.FailOn(Step::Link, Path("monsters.csv"), EACCES);
     m_files.FailOn(Step::Replace, Path("download.dat"), EACCES);
     m_box.m_answers = {IDYES};
     EXPECT_FALSE(Install());
@@ -256,6 +313,20 @@ TEST_F(CBackupInstallerTest, RestoreCopiesTheKeptFileOverTheDataFile) {
         EXPECT_EQ(Files().size(), 4u);
     }
     EXPECT_TRUE(m_box.m_shown.empty());
+}
+
+TEST_F(CBackupInstallerTest, ARestoredCopyIsPutInPlaceThenTheFolderOnDisk) {
+    Write("fauna.csv", "current");
+    Write("fauna.csv.original", "delivered");
+    EXPECT_TRUE(CBackupInstaller::Restore(Path("fauna.csv"), RestoreKind::Original));
+    EXPECT_EQ(Read("fauna.csv"), "delivered");
+    // The copy is made under a passing name, which then replaces the data file.
+    ASSERT_EQ(m_files.m_calls.size(), 3u);
+    EXPECT_EQ(m_files.m_calls[0],
+              (Call{Step::Copy, Path("fauna.csv.original"), Path("fauna.csv")}));
+    EXPECT_EQ(m_files.m_calls[1].step, Step::Replace);
+    EXPECT_EQ(m_files.m_calls[1].to, Path("fauna.csv"));
+    EXPECT_EQ(m_files.m_calls[2], (Call{Step::SyncFolder, Path(""), ""}));
 }
 
 TEST_F(CBackupInstallerTest, RevertWithoutLastGivesTheSystemReason) {
@@ -398,22 +469,32 @@ TEST_F(CDatasetInstallTest, InstallKeepsTheOldFileAsLastReloadsAndCallsBackOnce)
 }
 
 TEST_F(CDatasetInstallTest, NoReloadOrCallbackWhenTheInstallStops) {
+    struct Fault {
+        Step step;
+        const char* name;
+        int error;
+    };
     struct Case {
         const char* what;
         int target;
-        std::vector<std::pair<Step, std::string>> faults;
+        std::vector<Fault> faults;
         int answer;
     };
     const Case cases[] = {
         {"backup fails, user says No",
          CDataset::kMonstersFile,
-         {{Step::Replace, "monsters.csv"}},
+         {{Step::Link, "monsters.csv", EACCES}},
          IDNO},
-        {"final rename fails", CDataset::kFaunaFile, {{Step::Replace, "download.dat"}}, IDYES},
-        // fauna.csv is then gone from the disk, its data in fauna.csv.last.
-        {"final rename and the move back fail",
+        {"final rename fails",
          CDataset::kFaunaFile,
-         {{Step::Replace, "download.dat"}, {Step::Rename, "fauna.csv.last"}},
+         {{Step::Replace, "download.dat", EACCES}},
+         IDYES},
+        // fauna.csv is then gone from the disk, its data in fauna.csv.last.
+        {"no hard links, and the final rename and the move back fail",
+         CDataset::kFaunaFile,
+         {{Step::Link, "fauna.csv", EPERM},
+          {Step::Replace, "download.dat", EACCES},
+          {Step::Rename, "fauna.csv.last", EACCES}},
          IDYES},
         {"type other than 0 or 1", 2, {}, IDYES},
         {"negative type", -1, {}, IDYES},
@@ -421,8 +502,8 @@ TEST_F(CDatasetInstallTest, NoReloadOrCallbackWhenTheInstallStops) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CFaultyFileOperations files;
-        for (const auto& [step, name] : c.faults) {
-            files.FailOn(step, Path(name), EACCES);
+        for (const Fault& fault : c.faults) {
+            files.FailOn(fault.step, Path(fault.name), fault.error);
         }
         m_box.m_answers = {c.answer};
         m_box.m_shown.clear();

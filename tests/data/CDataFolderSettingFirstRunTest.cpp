@@ -147,6 +147,26 @@ TEST_F(CDataFolderSettingFirstRunTest, StoredFolderWinsAndNothingIsCopied) {
     EXPECT_FALSE(CFileOperations().Exists(m_home / "data"));
 }
 
+// A stored folder that is not an absolute path names no folder of its own: the first run's
+// choice applies, and replaces it at exit.
+TEST_F(CDataFolderSettingFirstRunTest, StoredFolderThatIsNotAbsoluteCountsAsNotStored) {
+    for (const char* stored : {"data/", "grimlore", "C:\\\\Grimlore\\\\", "D:/Data/"}) {
+        SCOPED_TRACE(stored);
+        StoreDataFolder(stored);
+        {
+            CDataset dataset(Module().c_str());
+            EXPECT_EQ(dataset.m_dataFolder, UserFolder());
+            EXPECT_EQ(dataset.m_faunaPath, UserFolder() + "fauna.csv");
+        }
+        EXPECT_EQ(m_home.Names("data/grimlore"), kDelivered);
+        const CRegFile file = CRegistryStore::Read(CRegistryStore::Root::kLocalMachine);
+        const CRegFile::Value* value =
+            file.FindValue(CDataFolderSetting::kProgramKey, "DataFilePath");
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->data, UserFolder() + '\0');
+    }
+}
+
 TEST_F(CDataFolderSettingFirstRunTest, ProgramFolderStaysWhenItIsWritableOrTheUserFolderFails) {
     struct Case {
         const char* name;

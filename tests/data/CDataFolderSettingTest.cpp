@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CModuleFileName.h"
 #include "platform/CRegistryStore.h"
 #include "tests/support/CRegistryTestFolder.h"
 #include "tests/support/CScopedEnvironmentVariable.h"
@@ -35,7 +37,8 @@ struct FolderCase {
 };
 
 TEST(CDataFolderSetting, LoadAndSaveThroughTheRegistryFile) {
-    const std::string longText(1023, 'd');  // 1,024 bytes with the terminating zero: fits
+    // 1,024 bytes with the terminating zero: fits.
+    const std::string longText = "/" + std::string(1022, 'd');
     const std::vector<FolderCase> cases = {
         {"no registry file", std::nullopt, "/opt/grimlore/"},
         {"no program key", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Other]\n", "/opt/grimlore/"},
@@ -48,6 +51,15 @@ TEST(CDataFolderSetting, LoadAndSaveThroughTheRegistryFile) {
         {"text ends at a zero byte", kHeader + "\"DataFilePath\"=hex(1):2f,62,00,63\n", "/b/"},
         {"1,023 characters", kHeader + "\"DataFilePath\"=\"" + longText + "\"\n", longText + "/"},
         {"1,024 characters", kHeader + "\"DataFilePath\"=\"" + longText + "d\"\n",
+         "/opt/grimlore/"},
+        // Not an absolute path: not stored, and replaced at exit.
+        {"relative folder", kHeader + "\"DataFilePath\"=\"data/\"\n", "/opt/grimlore/"},
+        {"relative to the current folder", kHeader + "\"DataFilePath\"=\"./srv\"\n",
+         "/opt/grimlore/"},
+        {"in the home folder", kHeader + "\"DataFilePath\"=\"~/data/\"\n", "/opt/grimlore/"},
+        {"a Windows folder", kHeader + "\"DataFilePath\"=\"C:\\\\Grimlore\\\\\"\n",
+         "/opt/grimlore/"},
+        {"a Windows folder with slashes", kHeader + "\"DataFilePath\"=\"D:/Data/\"\n",
          "/opt/grimlore/"},
     };
     for (const FolderCase& c : cases) {
@@ -81,14 +93,38 @@ TEST(CDataFolderSetting, DefaultFolder) {
     CRegistryTestFolder registry;
     EXPECT_EQ(CDataFolderSetting::Load(nullptr), ownFolder);
     EXPECT_EQ(CDataFolderSetting::Load("/a/b/module.so"), "/a/b/");
-    EXPECT_EQ(CDataFolderSetting::DefaultFolder("/"), "/");  // only the superuser may write there
+    EXPECT_EQ(CModuleFileName::Folder("/"), "/");
     EXPECT_EQ(CDataFolderSetting::Load("sub/grimlore"), currentFolder + "sub/");
+}
 
-    // No module file name at all: the system's temporary folder.
-    const CScopedEnvironmentVariable temp("TMPDIR", "/var/scratch");
-    EXPECT_EQ(CDataFolderSetting::Load(""), "/var/scratch/");
-    temp.Set(std::nullopt);
-    EXPECT_EQ(CDataFolderSetting::Load(""), "/tmp/");
+// Without the program's own folder the data folder is the user's own, made for them alone,
+// and never the temporary folder, where anyone may have put a dataset.
+TEST(CDataFolderSetting, WithoutTheProgramsFolderTheUserFolderIsUsed) {
+    CRegistryTestFolder registry;
+    CTemporaryFolder home;
+    home.MakeFolder("scratch");
+    home.Write("scratch/fauna.csv", "planted\n");
+    const CScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home / "data");
+    for (const std::optional<std::string>& temp :
+         {std::optional<std::string>(home / "scratch"), std::optional<std::string>("scratch"),
+          std::optional<std::string>()}) {
+        SCOPED_TRACE(temp.value_or("TMPDIR not set"));
+        const CScopedEnvironmentVariable tmpdir("TMPDIR", temp);
+        EXPECT_EQ(CDataFolderSetting::Load(""), home / "data/grimlore/");
+        struct stat info {};
+        ASSERT_EQ(::stat((home / "data/grimlore").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+    CDataFolderSetting::Save(CDataFolderSetting::Load(""));
+    EXPECT_EQ(StoredFolder(), home / "data/grimlore/" + '\0');
+}
+
+TEST(CDataFolderSetting, NoFolderIsNeverStored) {
+    CRegistryTestFolder registry;
+    registry.StoreDataFolder("/srv/kept/");
+    CDataFolderSetting::Save(CDataFolderSetting::kNoFolder);
+    EXPECT_EQ(StoredFolder(), "/srv/kept/\0"s);
 }
 
 TEST(CDataFolderSetting, PerUserKeyIsDeletedAtLoad) {

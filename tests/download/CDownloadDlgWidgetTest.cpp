@@ -15,6 +15,7 @@
 
 #include "app/CTextCodec.h"
 #include "platform/CCurlLibrary.h"
+#include "platform/CFolderLock.h"
 #include "platform/CMessageBoxService.h"
 #include "tests/download/CTestHttpServer.h"
 #include "tests/support/CFailingThreadStarter.h"
@@ -397,6 +398,32 @@ class CDownloadDlgWidgetTest : public QObject {
         WaitForClosed();
         VerifyDataUnchanged();
         QVERIFY(!QFile::exists(DataPath("download.dat")));
+    }
+
+    void aDataFolderChangedByAnotherCopyRefusesTheDownloadAndSaysWhy() {
+        m_server->Serve("/fauna.csv", kNewFauna);
+        OpenWindow({{"Mirror", m_server->Url("/fauna.csv"), "1"}});
+        // Another holder of the data folder's lock, as another copy of the program would be.
+        CFolderLock otherCopy;
+        QCOMPARE(otherCopy.Take(m_dlg->m_dataset.m_dataFolder), CFolderLock::Outcome::kHeld);
+        OpenDialog();
+        Click(IDC_DOWNLOAD);
+        WaitForClosed();
+        QCOMPARE(m_messages.m_shown,
+                 (std::vector<CScriptedMessageBox::Box>{
+                     {"Another copy of the program is changing the data folder.  Try again when "
+                      "it has finished.",
+                      MB_OK}}));
+        VerifyDataUnchanged();
+        QVERIFY(!QFile::exists(DataPath("download.dat")));
+
+        otherCopy.Release();
+        m_messages.m_shown.clear();
+        OpenDialog();
+        Click(IDC_DOWNLOAD);
+        WaitForClosed();
+        QCOMPARE(FileBytes(DataPath("fauna.csv")), QByteArray::fromStdString(kNewFauna));
+        QVERIFY(m_messages.m_shown.empty());
     }
 
     void aWorkerThatCannotStartGivesTheWindowBack() {

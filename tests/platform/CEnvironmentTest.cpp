@@ -141,9 +141,9 @@ TEST(CEnvironment, TemporaryFolder) {
         CScopedEnvironmentVariable temp("TMPDIR", std::nullopt);
         EXPECT_EQ(CEnvironment::TemporaryFolder(), "/tmp");
     }
-    {
-        CScopedEnvironmentVariable temp("TMPDIR", "");
-        EXPECT_EQ(CEnvironment::TemporaryFolder(), "/tmp");
+    for (const char* ignored : {"", "scratch", "./scratch/", "~/scratch"}) {
+        CScopedEnvironmentVariable temp("TMPDIR", ignored);
+        EXPECT_EQ(CEnvironment::TemporaryFolder(), "/tmp") << ignored;
     }
     CScopedEnvironmentVariable temp("TMPDIR", "/var/scratch");
     EXPECT_EQ(CEnvironment::TemporaryFolder(), "/var/scratch");
@@ -195,14 +195,15 @@ TEST(CEnvironment, EveryReaderFollowsTheSameRule) {
         EXPECT_EQ(CDataFolderSetting::UserFolder(), c.userDataFolder);
     }
 
-    // The temporary folder: where the data folder falls back to, and where a browser's
-    // profile is made.
+    // The temporary folder: where a browser's profile is made, and never the data folder,
+    // even when the program's own folder cannot be found.
     CTemporaryFolder temp;
     temp.Write("not-a-program", "text");
     ::chmod((temp / "not-a-program").c_str(), 0755);
     CScopedEnvironmentVariable chosen("GRIMLORE_BROWSER", temp / "not-a-program");
     CScopedEnvironmentVariable tmpdir("TMPDIR", temp / "scratch");
-    EXPECT_EQ(CDataFolderSetting::DefaultFolder(""), temp / "scratch/");
+    CScopedEnvironmentVariable dataHome("XDG_DATA_HOME", temp / "data");
+    EXPECT_EQ(CDataFolderSetting::DefaultFolder(""), temp / "data/grimlore/");
     CProfileNotingLauncher launcher;
     EXPECT_EQ(launcher.Launch(), nullptr);  // not a program: nothing starts
     EXPECT_EQ(launcher.m_profile.rfind("/tmp/grimlore-browser-", 0), 0u)

@@ -77,6 +77,54 @@ TEST(CFileOperations, ReplaceTakesTheNameOfAnExistingFile) {
     EXPECT_EQ(dir.Read("old"), "fresh");
 }
 
+TEST(CFileOperations, LinkGivesASecondNameAndNeverTakesOne) {
+    CTemporaryFolder dir;
+    CFileOperations files;
+    dir.Write("file", "data");
+    dir.Write("taken", "other");
+    ASSERT_TRUE(files.Link(dir / "file", dir / kOddName));
+    EXPECT_EQ(dir.Names(), (Names{"file", "taken", kOddName}));
+    EXPECT_EQ(dir.Read(kOddName), "data");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "file").c_str(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 2u);
+
+    EXPECT_FALSE(files.Link(dir / "file", dir / "taken"));
+    EXPECT_EQ(files.LastError(), EEXIST);
+    EXPECT_EQ(dir.Read("taken"), "other");
+    EXPECT_FALSE(files.Link(dir / "missing", dir / "new"));
+    EXPECT_EQ(files.LastError(), ENOENT);
+    // Only a refusal of second names as such means a file system without hard links.
+    EXPECT_TRUE(CFileOperations::GivesNoSecondNames(EPERM));
+    EXPECT_FALSE(CFileOperations::GivesNoSecondNames(EEXIST));
+    EXPECT_FALSE(CFileOperations::GivesNoSecondNames(ENOENT));
+}
+
+TEST(CFileOperations, FlushAndCloseWritesWhatIsBuffered) {
+    CTemporaryFolder dir;
+    CFileOperations files;
+    std::FILE* file = std::fopen((dir / "out").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    ASSERT_GE(std::fputs("buffered line\n", file), 0);
+    EXPECT_TRUE(files.FlushAndClose(file));
+    EXPECT_EQ(dir.Read("out"), "buffered line\n");
+    EXPECT_TRUE(files.SyncFolder(dir.Path()));
+    EXPECT_FALSE(files.SyncFolder(dir / "missing/"));
+    EXPECT_EQ(files.LastError(), ENOENT);
+}
+
+TEST(CFileOperations, NamesFolderTakesTheNameItself) {
+    CTemporaryFolder dir;
+    CFileOperations files;
+    dir.MakeFolder("folder");
+    dir.Write("file", "data");
+    std::filesystem::create_directory_symlink(dir / "folder", dir / "link");
+    EXPECT_TRUE(files.NamesFolder(dir / "folder"));
+    EXPECT_FALSE(files.NamesFolder(dir / "file"));
+    EXPECT_FALSE(files.NamesFolder(dir / "link"));
+    EXPECT_FALSE(files.NamesFolder(dir / "missing"));
+}
+
 TEST(CFileOperations, RemoveDeletesFilesOnly) {
     CTemporaryFolder dir;
     CFileOperations files;

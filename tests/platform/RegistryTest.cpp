@@ -23,6 +23,24 @@ using namespace std::string_literals;
 
 constexpr const char* kProgramKey = "Software\\Tallowick\\Grimlore";
 
+// The permission bits of a file or folder; 07777 when it is not there.
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 07777;
+}
+
+// The process's umask for one scope, put back as it was at the end.
+class CScopedUmask {
+  public:
+    explicit CScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~CScopedUmask() { ::umask(m_previous); }
+    CScopedUmask(const CScopedUmask&) = delete;
+    CScopedUmask& operator=(const CScopedUmask&) = delete;
+
+  private:
+    mode_t m_previous;
+};
+
 class Registry : public ::testing::Test {
   protected:
     HKEY Create(HKEY root, const char* path) {
@@ -405,10 +423,6 @@ class RegistryLink : public Registry {
         const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
         return length < 0 ? "(not a link)" : std::string(text.data(), static_cast<size_t>(length));
     }
-    static mode_t Mode(const std::string& path) {
-        struct stat info {};
-        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
-    }
 };
 
 TEST_F(RegistryLink, ChangeGoesToTheLinksTargetAndTheLinkStays) {
@@ -430,7 +444,7 @@ TEST_F(RegistryLink, ChangeGoesToTheLinksTargetAndTheLinkStays) {
     EXPECT_EQ(m_registry.Read("dotfiles/grimlore-system.reg").value_or(""),
               "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tallowick\\Grimlore]\n"
               "\"Old\"=\"kept\"\n\"New\"=\"written\"\n\"Newer\"=\"written again\"\n");
-    EXPECT_EQ(Mode(m_registry / "dotfiles/grimlore-system.reg"), 0600u);
+    EXPECT_EQ(ModeOf(m_registry / "dotfiles/grimlore-system.reg"), 0600u);
     // No passing file left in either folder.
     EXPECT_EQ(m_registry.Names(),
               (std::set<std::string>{"dotfiles", "system.reg", "system.reg.lock"}));
@@ -471,6 +485,86 @@ TEST_F(Registry, FolderThatCannotBeMadeFailsTheChange) {
                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(key, nullptr);
+}
+
+// A download source's URL may hold a password: whatever the umask, and whatever mode a file
+// had before, the files end up readable by their owner alone, and the folders made for them
+// opened to their owner alone.
+TEST_F(Registry, OnlyTheOwnerMayReadTheFilesWhateverTheUmask) {
+    struct Case {
+        const char* name;
+        mode_t umask;
+        std::optional<mode_t> before;  // the mode of the file there before; nothing: none there
+        mode_t after;
+    };
+    const std::vector<Case> cases = {
+        {"new, the usual umask", 022, std::nullopt, 0600},
+        {"new, a strict umask", 077, std::nullopt, 0600},
+        {"new, no umask", 0, std::nullopt, 0600},
+        {"readable by everyone", 022, 0644, 0600},
+        {"readable by everyone, a strict umask", 077, 0644, 0600},
+        {"writable by everyone", 0, 0666, 0600},
+        {"readable by the group", 022, 0640, 0600},
+        {"executable by its owner", 022, 0700, 0600},
+        {"the owner's alone", 022, 0600, 0600},
+        {"stricter: the owner may only read", 022, 0400, 0400},
+    };
+    const std::pair<HKEY, const char*> roots[] = {{HKEY_LOCAL_MACHINE, "system.reg"},
+                                                  {HKEY_CURRENT_USER, "user.reg"}};
+    int number = 0;
+    for (const Case& c : cases) {
+        for (const auto& [root, file] : roots) {
+            SCOPED_TRACE(std::string(c.name) + ", " + file);
+            // Two folder levels that do not exist yet.
+            const std::string top = "case" + std::to_string(++number);
+            const std::string folder = m_registry / (top + "/grimlore");
+            const CScopedEnvironmentVariable settings("GRIMLORE_REGISTRY_DIR", folder);
+            const CScopedUmask mask(c.umask);
+            if (c.before) {
+                m_registry.MakeFolder(top + "/grimlore");
+                m_registry.Write(top + "/grimlore/" + file,
+                                 "REGEDIT4\n\n[Software]\n\"old\"=\"1\"\n");
+                ASSERT_EQ(::chmod((folder + "/" + file).c_str(), *c.before), 0);
+            }
+            HKEY key = Create(root, kProgramKey);
+            ASSERT_EQ(SetText(key, "Url", "http://ann:secret@example.test/x.csv"), ERROR_SUCCESS);
+            EXPECT_EQ(Query(key, "Url"), "http://ann:secret@example.test/x.csv\0"s);
+            RegCloseKey(key);
+            EXPECT_EQ(ModeOf(folder + "/" + file), c.after);
+            EXPECT_EQ(ModeOf(folder + "/" + file + ".lock"), 0600u);
+            if (c.before) {
+                HKEY old = nullptr;
+                ASSERT_EQ(Open(root, "Software", old), ERROR_SUCCESS);
+                EXPECT_EQ(Query(old, "old"), "1\0"s);
+                RegCloseKey(old);
+            } else {
+                EXPECT_EQ(ModeOf(m_registry / top), 0700u);
+                EXPECT_EQ(ModeOf(folder), 0700u);
+            }
+        }
+    }
+}
+
+TEST_F(Registry, FolderThatExistsKeepsItsMode) {
+    ASSERT_EQ(::chmod(m_registry.Path().c_str(), 0751), 0);
+    RegCloseKey(Create(HKEY_LOCAL_MACHINE, kProgramKey));
+    EXPECT_EQ(ModeOf(m_registry.Path()), 0751u);
+    EXPECT_EQ(ModeOf(m_registry / "system.reg"), 0600u);
+}
+
+// A symbolic link in place of the lock file could make or open a file anywhere the link
+// leads: the change is refused and the link's target is not made.
+TEST_F(Registry, LockFileIsNeverReachedThroughASymbolicLink) {
+    m_registry.MakeFolder("elsewhere");
+    ASSERT_EQ(::symlink((m_registry / "elsewhere/planted").c_str(),
+                        (m_registry / "system.reg.lock").c_str()),
+              0);
+    HKEY key = nullptr;
+    EXPECT_NE(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(m_registry.Names("elsewhere"), std::set<std::string>{});
+    EXPECT_FALSE(m_registry.Read("system.reg").has_value());
 }
 
 // Writers that change the same file at once, each its own values.
