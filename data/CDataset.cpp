@@ -263,12 +263,29 @@ void CDataset::Load() {
         return;
     }
     // The tables are cleared by their reading, which keeps their blocks for files of about the
-    // same size.
-    // One set of threads serves every step.
-    CParallelWork work(CParallelWork::Processors());
+    // same size. One set of threads serves every step of a file; two large files are read at the
+    // same time, so that the steps of one that use few threads overlap the other's.
+    const size_t processors = CParallelWork::Processors();
+    CBackgroundTask<> monstersRead;
+    if (processors > 1 && CParallelCsvReader::WorthThreads(m_monstersPath) &&
+        CParallelCsvReader::WorthThreads(m_faunaPath)) {
+        try {
+            monstersRead.Start([this, processors]() {
+                CParallelWork work(processors);
+                ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex, work);
+            });
+        } catch (const std::system_error&) {
+            // No thread for it: read after the other.
+        }
+    }
+    CParallelWork work(processors);
     ReadFauna(m_faunaPath, m_faunaRecords, work);
-    ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex, work);
     IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames, work);
+    if (monstersRead.Started()) {
+        monstersRead.Get();
+    } else {
+        ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex, work);
+    }
 }
 
 void CDataset::ReadFaunaFile() {

@@ -1,5 +1,6 @@
 #include "data/CParallelCsvReader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -221,6 +222,12 @@ bool CParallelCsvReader::ReadBytesOwned(std::string_view bytes, std::unique_ptr<
         }
     }
     return ReadLinesOf(bytes, dialect, table);
+}
+
+bool CParallelCsvReader::WorthThreads(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           static_cast<uint64_t>(info.st_size) > kSmallestParallelFile;
 }
 
 bool CParallelCsvReader::ReadFile(const std::string& path, Dialect dialect, CRecordTable& table,

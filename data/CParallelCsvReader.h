@@ -42,6 +42,8 @@ class CParallelCsvReader {
     static bool ReadFile(const std::string& path, Dialect dialect, CRecordTable& table) {
         return ReadFile(path, dialect, table, Options());
     }
+    // Whether the file at `path` is large enough for ReadFile to read it on several threads.
+    static bool WorthThreads(const std::string& path);
     // Reads `bytes`, a whole file's contents, into `table` as ReadFile reads such a file.
     static bool ReadBytes(std::string_view bytes, Dialect dialect, CRecordTable& table,
                           const Options& options);
