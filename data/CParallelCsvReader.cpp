@@ -47,7 +47,9 @@ bool ReadLinesOf(std::string_view bytes, Dialect dialect, CRecordTable& table) {
     reader.OpenSource(
         [bytes, &given](char* buffer, size_t room) -> std::ptrdiff_t {
             const size_t n = std::min(room, bytes.size() - given);
-            std::memcpy(buffer, bytes.data() + given, n);
+            if (n > 0) {
+                std::memcpy(buffer, bytes.data() + given, n);
+            }
             given += n;
             return static_cast<std::ptrdiff_t>(n);
         },
