@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <system_error>
-#include <thread>
 
 #include "app/CTextCodec.h"
-#include "platform/CBackgroundTask.h"
+#include "platform/CParallelShares.h"
 
 namespace {
 
@@ -146,27 +144,7 @@ void CComboBoxModel::AddMany(std::vector<std::string> texts, const std::vector<v
             items[i]->data = i < data.size() ? data[i] : nullptr;
         }
     };
-    const size_t shares =
-        texts.size() < kItemsPerShare
-            ? 1
-            : std::min<size_t>({kMaxShares, texts.size() / kItemsPerShare,
-                                std::max(1u, std::thread::hardware_concurrency())});
-    // The other shares, waited for before this function leaves, also by an exception.
-    std::array<CBackgroundTask<>, kMaxShares - 1> others;
-    const size_t share = (texts.size() + shares - 1) / shares;
-    for (size_t k = 1; k < shares; ++k) {
-        const size_t begin = k * share;
-        const size_t end = std::min(texts.size(), (k + 1) * share);
-        try {
-            others[k - 1].Start([&makeItems, begin, end]() { makeItems(begin, end); });
-        } catch (const std::system_error&) {
-            makeItems(begin, end);  // no thread for it: made here
-        }
-    }
-    makeItems(0, std::min(texts.size(), share));
-    for (CBackgroundTask<>& other : others) {
-        other.Get();
-    }
+    CParallelShares::Run(texts.size(), kItemsPerShare, kMaxShares, makeItems);
     if (!m_sorted) {
         Flush();
         InsertRows(static_cast<int>(m_rows.size()), std::move(items));

@@ -63,9 +63,10 @@ void CDialog::DestroyControls() {
 }
 
 void CDialog::FocusFirstTabStop() {
-    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children) {
-        if (!child->isWindow() && child->isEnabled() && !child->isHidden() &&
+    // In tab order, which reaches the controls inside group boxes too.
+    for (QWidget* child = nextInFocusChain(); child != nullptr && child != this;
+         child = child->nextInFocusChain()) {
+        if (child->window() == this && child->isEnabled() && child->isVisibleTo(this) &&
             (child->focusPolicy() & Qt::TabFocus) != 0) {
             child->setFocus(Qt::TabFocusReason);
             return;
@@ -101,6 +102,20 @@ int CDialog::DoModal() {
     DestroyControls();
     m_modal = false;
     return result;
+}
+
+bool CDialog::OpenBeside(CWnd& owner, int focusId) {
+    if (!HasWindow()) {
+        if (!Create(&owner)) {
+            return false;
+        }
+        PlaceBeside(owner);
+    }
+    ShowWindow(SW_SHOW);
+    raise();
+    activateWindow();
+    GotoDlgCtrl(GetDlgItem(focusId));
+    return true;
 }
 
 bool CDialog::Create(CWnd* owner) {

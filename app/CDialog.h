@@ -43,6 +43,11 @@ class CDialog : public QDialog, public CWnd {
     // Creates the window modelessly for `owner` (shown only if the template says WS_VISIBLE);
     // false when the template is missing. A window that exists already stays as it is.
     bool Create(CWnd* owner = nullptr);
+    // A modeless dialog of `owner` brought up for use: created and placed beside `owner`
+    // (CWnd::PlaceBeside) when it has no window yet, then shown, raised, made active and
+    // control `focusId` given the keyboard. False, with nothing shown, when it cannot be
+    // created.
+    bool OpenBeside(CWnd& owner, int focusId);
     // Destroys the window of a modeless dialog (OnDestroy first); the object remains.
     void DestroyWindow();
     // True while the window (its controls) exists.

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
+#include <QTableView>
 #include <QWidget>
 #include <cstdlib>
 
@@ -20,6 +22,7 @@
 #include "app/CDialogUnits.h"
 #include "app/CDropDownListStyle.h"
 #include "app/CIconLoader.h"
+#include "app/CReadOnlyBoxAccessible.h"
 #include "app/CStatic.h"
 #include "app/CTextCodec.h"
 #include "app/CWnd.h"
@@ -36,7 +39,7 @@ bool IsCaptionKind(DialogControlKind kind) {
 
 bool IsNamedByCaption(DialogControlKind kind) {
     return kind == DialogControlKind::Edit || kind == DialogControlKind::ComboBox ||
-           kind == DialogControlKind::ListBox;
+           kind == DialogControlKind::ListBox || kind == DialogControlKind::Table;
 }
 
 int ControlHeight(const DialogControl& c) {
@@ -115,8 +118,11 @@ void ShowReadOnlyOnFace(QWidget* box) {
 
 // A multi-line edit box: words wrap at its width unless it scrolls sideways; WS_VSCROLL gives
 // it a vertical scroll bar. A read-only box can still be scrolled and its text selected.
-QWidget* CreateMultiLineEdit(const DialogControl& c, QWidget& window, CWnd& target) {
-    auto* box = new QPlainTextEdit(&window);
+QWidget* CreateMultiLineEdit(const DialogControl& c, QWidget& parent, CWnd& target) {
+    auto* box = new QPlainTextEdit(&parent);
+    if ((c.style & ES_READONLY) != 0) {
+        CReadOnlyBoxAccessible::Install(box);
+    }
     box->setReadOnly((c.style & ES_READONLY) != 0);
     box->setFrameStyle((c.style & WS_BORDER) != 0 ? QFrame::StyledPanel | QFrame::Sunken
                                                   : QFrame::NoFrame);
@@ -137,20 +143,22 @@ QWidget* CreateMultiLineEdit(const DialogControl& c, QWidget& window, CWnd& targ
     return box;
 }
 
-QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
-                       const CDialogUnits& units) {
+// Control `c` as a child of `parent`, a group box of the window or the window itself, which
+// stands at `origin` in the window.
+QWidget* CreateControl(const DialogControl& c, QWidget& window, QWidget& parent, QPoint origin,
+                       CWnd& target, const CDialogUnits& units) {
     QWidget* widget = nullptr;
     const UINT id = static_cast<UINT>(c.id);
     switch (c.kind) {
         case DialogControlKind::GroupBox: {
-            auto* group = new QGroupBox(&window);
+            auto* group = new QGroupBox(&parent);
             group->setFocusPolicy(Qt::NoFocus);
             widget = group;
             break;
         }
         case DialogControlKind::Static:
         case DialogControlKind::Icon: {
-            auto* label = new QLabel(&window);
+            auto* label = new QLabel(&parent);
             label->setTextFormat(Qt::PlainText);
             label->setMargin(0);
             label->setIndent(0);
@@ -168,10 +176,14 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
         }
         case DialogControlKind::Edit: {
             if ((c.style & ES_MULTILINE) != 0) {
-                widget = CreateMultiLineEdit(c, window, target);
+                widget = CreateMultiLineEdit(c, parent, target);
                 break;
             }
-            auto* edit = new QLineEdit(&window);
+            auto* edit = new QLineEdit(&parent);
+            if ((c.style & ES_READONLY) != 0) {
+                // Before it is read-only, so that no screen reader sees it otherwise.
+                CReadOnlyBoxAccessible::Install(edit);
+            }
             edit->setReadOnly((c.style & ES_READONLY) != 0);
             edit->setFrame((c.style & WS_BORDER) != 0);
             edit->setTextMargins(0, 0, 0, 0);
@@ -191,7 +203,7 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
             break;
         }
         case DialogControlKind::ComboBox: {
-            auto* combo = new QComboBox(&window);
+            auto* combo = new QComboBox(&parent);
             combo->setEditable(false);
             CComboBoxModel::Install(combo, (c.style & CBS_SORT) != 0);
             const int closed = units.ToPixelsY(c.y + kComboClosedHeight) - units.ToPixelsY(c.y);
@@ -206,7 +218,7 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
             break;
         }
         case DialogControlKind::PushButton: {
-            auto* button = new QPushButton(&window);
+            auto* button = new QPushButton(&parent);
             button->setAutoDefault(false);
             button->setDefault((c.style & 0xF) == BS_DEFPUSHBUTTON);
             SetFocusPolicy(button, c, Qt::NoFocus);
@@ -215,7 +227,7 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
             break;
         }
         case DialogControlKind::ListBox: {
-            auto* list = new QListWidget(&window);
+            auto* list = new QListWidget(&parent);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setUniformItemSizes(true);
             list->setFrameStyle((c.style & WS_BORDER) != 0 ? QFrame::StyledPanel | QFrame::Sunken
@@ -227,8 +239,25 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
             widget = list;
             break;
         }
+        case DialogControlKind::Table: {
+            // Whole rows are chosen, one or several; a double click on one notifies as a list
+            // box's does. Tab leaves the table instead of moving between its cells.
+            auto* table = new QTableView(&window);
+            table->setSelectionBehavior(QAbstractItemView::SelectRows);
+            table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            table->setTabKeyNavigation(false);
+            table->setWordWrap(false);
+            table->verticalHeader()->hide();
+            table->setFrameStyle((c.style & WS_BORDER) != 0 ? QFrame::StyledPanel | QFrame::Sunken
+                                                            : QFrame::NoFrame);
+            SetFocusPolicy(table, c, Qt::ClickFocus);
+            NotifyOn(table, &QTableView::doubleClicked, target, id, LBN_DBLCLK);
+            widget = table;
+            break;
+        }
         case DialogControlKind::Progress: {
-            auto* bar = new QProgressBar(&window);
+            auto* bar = new QProgressBar(&parent);
             bar->setRange(0, 100);
             bar->setValue(0);
             bar->setTextVisible(false);
@@ -241,7 +270,7 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, CWnd& target,
         widget->setObjectName(ControlObjectName(c.id));
     }
     const QRect place = units.ToPixels(c.x, c.y, c.cx, ControlHeight(c));
-    widget->setGeometry(place);
+    widget->setGeometry(place.translated(-origin));
     widget->setEnabled((c.style & WS_DISABLED) == 0);
     return widget;
 }
@@ -418,10 +447,26 @@ void CDialogBuilder::Build(const DialogTemplate& t, QWidget& window, CWnd& targe
     }
     CWnd::SetWidgetText(&window, t.caption != nullptr ? t.caption : "");
 
-    std::vector<QWidget*> widgets;
-    widgets.reserve(t.controls.size());
-    for (const DialogControl& c : t.controls) {
-        widgets.push_back(CreateControl(c, window, target, units));
+    // The group boxes first, then every other control inside the group box that holds it, so
+    // that a screen reader finds each control in its group; on screen each stays at its
+    // template place. Made in template order, the controls take the focus in that order.
+    std::vector<QWidget*> widgets(t.controls.size(), nullptr);
+    for (size_t i = 0; i < t.controls.size(); ++i) {
+        if (t.controls[i].kind == DialogControlKind::GroupBox) {
+            widgets[i] = CreateControl(t.controls[i], window, window, QPoint(), target, units);
+        }
+    }
+    for (size_t i = 0; i < t.controls.size(); ++i) {
+        const DialogControl& c = t.controls[i];
+        if (c.kind == DialogControlKind::GroupBox) {
+            continue;
+        }
+        QWidget* parent = &window;
+        if (const DialogControl* group = GroupOf(t, c)) {
+            parent = widgets[static_cast<size_t>(group - t.controls.data())];
+        }
+        const QPoint origin = parent == &window ? QPoint() : parent->pos();
+        widgets[i] = CreateControl(c, window, *parent, origin, target, units);
     }
     for (size_t i = 0; i < t.controls.size(); ++i) {
         const DialogControl& c = t.controls[i];
@@ -452,7 +497,9 @@ void CDialogBuilder::Build(const DialogTemplate& t, QWidget& window, CWnd& targe
             }
         }
     }
-    for (size_t i = 0; i < t.controls.size(); ++i) {
+    // The group boxes stand under every other control of the window, in template order (the
+    // reading order in which a screen reader lists them).
+    for (size_t i = t.controls.size(); i-- > 0;) {
         if (t.controls[i].kind == DialogControlKind::GroupBox) {
             widgets[i]->lower();
         }

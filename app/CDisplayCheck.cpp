@@ -111,7 +111,9 @@ struct CDisplayCheck::State {
             return;
         }
         if (state->choice.NeedsDisplay() && !state->SomeDisplayAnswers()) {
-            std::fprintf(stderr, "%s\n", kNoDisplayMessage);
+            const std::string named = state->choice.NamedDisplays();
+            const std::string message = named.empty() ? kNoDisplayMessage : kCannotOpen + named;
+            std::fprintf(stderr, "%s\n", message.c_str());
             std::fflush(stderr);
             // Nothing of the half-started program is worth ending in order.
             std::_Exit(EXIT_FAILURE);

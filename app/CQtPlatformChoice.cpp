@@ -57,7 +57,8 @@ CQtPlatformChoice::CQtPlatformChoice(int argc, const char* const* argv,
 
     m_xDisplay = OptionValue(argc, argv, "-display").value_or(Variable(environment, "DISPLAY"));
 
-    std::string wayland = Variable(environment, "WAYLAND_DISPLAY");
+    m_waylandDisplay = Variable(environment, "WAYLAND_DISPLAY");
+    std::string wayland = m_waylandDisplay;
     if (wayland.empty()) {
         wayland = "wayland-0";
     }
@@ -74,4 +75,26 @@ bool CQtPlatformChoice::NeedsDisplay() const {
            std::all_of(m_platforms.begin(), m_platforms.end(), [](const std::string& platform) {
                return IsX11(platform) || IsWayland(platform);
            });
+}
+
+std::string CQtPlatformChoice::NamedDisplays() const {
+    std::vector<std::string> named;
+    const auto name = [&named](const std::string& kind, const std::string& display) {
+        const std::string text = "the " + kind + " display " + display;
+        if (!display.empty() && std::find(named.begin(), named.end(), text) == named.end()) {
+            named.push_back(text);
+        }
+    };
+    for (const std::string& platform : m_platforms) {
+        if (IsX11(platform)) {
+            name("X", m_xDisplay);
+        } else if (IsWayland(platform)) {
+            name("Wayland", m_waylandDisplay);
+        }
+    }
+    std::string text;
+    for (const std::string& display : named) {
+        text += (text.empty() ? "" : " or ") + display;
+    }
+    return text;
 }

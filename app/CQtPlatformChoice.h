@@ -36,9 +36,15 @@ class CQtPlatformChoice {
     // XDG_RUNTIME_DIR, or WAYLAND_DISPLAY itself when it is an absolute path; nothing when a
     // name is given without XDG_RUNTIME_DIR.
     const std::optional<std::string>& WaylandSocket() const { return m_waylandSocket; }
+    // The displays named by the arguments or environment that the platforms tried would open,
+    // in the order tried, for a message that says which could not be opened: "the Wayland
+    // display wayland-1 or the X display :7". Empty when none is named (no DISPLAY or
+    // -display for "xcb", no WAYLAND_DISPLAY for "wayland").
+    std::string NamedDisplays() const;
 
   private:
     std::vector<std::string> m_platforms;
     std::string m_xDisplay;
     std::optional<std::string> m_waylandSocket;
+    std::string m_waylandDisplay;
 };

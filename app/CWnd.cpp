@@ -16,6 +16,7 @@
 
 #include "app/CComboBoxModel.h"
 #include "app/CTextCodec.h"
+#include "app/CWindowPlacement.h"
 #include "app/WidgetProperties.h"
 #include "platform/ThreadSanitizer.h"
 
@@ -216,6 +217,18 @@ bool CWnd::ShowWindow(int nCmdShow) {
         return false;
     }
     const bool wasVisible = m_widget->isVisible();
+    if (!m_widget->isWindow()) {
+        // A hidden control cannot take the focus, and says so to a screen reader.
+        const QVariant shown = m_widget->property(kShownFocusPolicyProperty);
+        if (nCmdShow == SW_HIDE && !shown.isValid()) {
+            m_widget->setProperty(kShownFocusPolicyProperty,
+                                  static_cast<int>(m_widget->focusPolicy()));
+            m_widget->setFocusPolicy(Qt::NoFocus);
+        } else if (nCmdShow != SW_HIDE && shown.isValid()) {
+            m_widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(shown.toInt()));
+            m_widget->setProperty(kShownFocusPolicyProperty, QVariant());
+        }
+    }
     switch (nCmdShow) {
         case SW_HIDE:
             m_widget->hide();
@@ -405,6 +418,26 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
     } else if (QWidget* parent = m_widget->parentWidget()) {
         m_widget->move(parent->mapFromGlobal(rect.topLeft()));
     }
+}
+
+void CWnd::PlaceBeside(CWnd& other) {
+    QWidget* otherWidget = other.GetSafeHwnd();
+    const QScreen* screen = otherWidget != nullptr ? otherWidget->screen() : nullptr;
+    if (m_widget == nullptr || !m_widget->isWindow() || screen == nullptr) {
+        CenterWindow(&other);
+        return;
+    }
+    QRect beside;
+    other.GetWindowRect(beside);
+    QRect own;
+    GetWindowRect(own);
+    const QRect room = screen->availableGeometry();
+    const auto rectOf = [](const QRect& r) {
+        return CWindowPlacement::Rect{r.x(), r.y(), r.width(), r.height()};
+    };
+    const CWindowPlacement::Rect place =
+        CWindowPlacement::Beside(rectOf(beside), own.width(), own.height(), rectOf(room));
+    MoveWindow(QRect(place.x, place.y, place.width, place.height), false);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -39,7 +39,8 @@ class CWnd : public CCmdTarget {
     // The window's owner: for a dialog the window it was created for, else the parent.
     virtual CWnd* GetOwner() const;
 
-    bool ShowWindow(int nCmdShow);          // gives whether it was visible
+    // Gives whether it was visible. A control hidden here takes no focus until it is shown.
+    bool ShowWindow(int nCmdShow);
     bool EnableWindow(bool enable = true);  // gives whether it was disabled
     bool IsWindowEnabled() const;
 
@@ -60,6 +61,9 @@ class CWnd : public CCmdTarget {
     void MoveWindow(int x, int y, int width, int height, bool repaint = true);
     // Centres the window over `alternateOwner`, else its owner, else the screen.
     void CenterWindow(CWnd* alternateOwner = nullptr);
+    // Moves a top-level window next to `other` where the available area of `other`'s screen
+    // has room (CWindowPlacement::Beside); centres it over `other` when no screen is known.
+    void PlaceBeside(CWnd& other);
 
     // Messages go through the message map, then to DefWindowProc. PostMessage may be called
     // from any thread; the message is handled later on the window's thread (dropped when the

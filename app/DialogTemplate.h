@@ -15,6 +15,7 @@ enum class DialogControlKind {
     PushButton,  // push button
     Progress,    // progress bar
     ListBox,     // list of items, shown in the order they are added
+    Table,       // rows of items in columns under a header; the window gives it its model
 };
 
 struct DialogControl {

@@ -24,3 +24,10 @@ inline constexpr const char* kMenuTextBytesProperty = "grimloreMenuText";
 inline constexpr const char* kIconProperty = "grimloreIcon";
 // On a value box: its tooltip shows its whole text when the text does not fit.
 inline constexpr const char* kClippedTextTipProperty = "grimloreClippedTextTip";
+// On a control hidden by ShowWindow: the focus policy it had, given back when it is shown again
+// (a hidden control is not offered as focusable).
+inline constexpr const char* kShownFocusPolicyProperty = "grimloreShownFocusPolicy";
+// On a read-only box: assistive technology gets CReadOnlyBoxAccessible's interface.
+inline constexpr const char* kReadOnlyBoxProperty = "grimloreReadOnlyBox";
+// On a label in link mode: assistive technology gets CLinkLabelAccessible's interface.
+inline constexpr const char* kLinkLabelProperty = "grimloreLinkLabel";

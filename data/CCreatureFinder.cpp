@@ -7,10 +7,7 @@
 #include "data/CDataset.h"
 #include "platform/AsciiCase.h"
 
-namespace {
-
-// A count with a comma between each group of three digits: "12,345".
-std::string WithThousands(size_t number) {
+std::string CCreatureFinder::WithThousands(size_t number) {
     std::string digits = std::to_string(number);
     for (size_t at = digits.size(); at > 3; at -= 3) {
         digits.insert(at - 3, 1, ',');
@@ -18,10 +15,14 @@ std::string WithThousands(size_t number) {
     return digits;
 }
 
-}  // namespace
+std::string_view CCreatureFinder::NameOf(const Entry& entry) {
+    return entry.record != nullptr ? entry.record->Find("name").value_or(std::string_view())
+                                   : std::string_view();
+}
 
 void CCreatureFinder::Clear() {
     m_entries = {};
+    m_types = {};
     m_typedNames = {};
     m_ends = {};
 }
@@ -39,6 +40,7 @@ void CCreatureFinder::Rebuild(const CDataset& dataset, TextFormsOf forms) {
         std::u16string key;
         const CDataset::RecordList* records;
         uint32_t rank = 0;
+        uint32_t id = 0;
     };
     std::vector<Type> types;
     types.reserve(dataset.m_typeIndex.size());
@@ -61,6 +63,11 @@ void CCreatureFinder::Rebuild(const CDataset& dataset, TextFormsOf forms) {
             ++rank;
         }
         types[typeOrder[i].index].rank = rank;
+        types[typeOrder[i].index].id = static_cast<uint32_t>(i);
+    }
+    m_types.reserve(typeOrder.size());
+    for (const CSortKey& key : typeOrder) {
+        m_types.push_back(types[key.index].name);
     }
 
     // Every named creature of a type, with the forms of its name.
@@ -75,7 +82,7 @@ void CCreatureFinder::Rebuild(const CDataset& dataset, TextFormsOf forms) {
         for (const CreatureRecord* record : *type.records) {
             const std::optional<std::string_view> name = record->Find("name");
             if (name.has_value()) {
-                candidates.push_back({{record, *name, type.name},
+                candidates.push_back({{record, type.id, 0},
                                       type.rank,
                                       static_cast<size_t>(record - records.data()),
                                       forms(*name)});
@@ -107,39 +114,41 @@ void CCreatureFinder::Rebuild(const CDataset& dataset, TextFormsOf forms) {
         bytes += candidate.forms.typed.size();
     }
     m_typedNames.reserve(bytes);
-    for (const CSortKey& key : order) {
-        const Candidate& candidate = candidates[key.index];
+    uint32_t nameRank = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && CSortKey::CompareKeys(order[i - 1], order[i]) != 0) {
+            ++nameRank;
+        }
+        const Candidate& candidate = candidates[order[i].index];
         m_entries.push_back(candidate.entry);
+        m_entries.back().nameRank = nameRank;
         m_typedNames += candidate.forms.typed;
         m_ends.push_back(m_typedNames.size());
     }
     LowerAsciiInPlace(m_typedNames);
 }
 
-CCreatureFinder::Matches CCreatureFinder::Find(std::string_view text, size_t most) const {
-    Matches matches;
-    if (text.empty()) {
-        return matches;
+template <class Hit>
+void CCreatureFinder::ForEachMatch(std::string_view text, Hit hit) const {
+    if (text.empty() || m_entries.empty()) {
+        return;
     }
     const std::string wanted = LowerAsciiCopy(text);
     const std::string_view names(m_typedNames);
     size_t entry = 0;
     size_t from = 0;
     for (;;) {
-        const size_t hit = names.find(wanted, from);
-        if (hit == std::string_view::npos) {
+        const size_t found = names.find(wanted, from);
+        if (found == std::string_view::npos) {
             break;
         }
         // The entry whose name holds the hit's start: the hits come in order, and so do they.
-        while (m_ends[entry] <= hit) {
+        while (m_ends[entry] <= found) {
             ++entry;
         }
         // A hit that runs on into the next name is no match; this name holds none after it.
-        if (hit + wanted.size() <= m_ends[entry]) {
-            ++matches.count;
-            if (matches.shown.size() < most) {
-                matches.shown.push_back(&m_entries[entry]);
-            }
+        if (found + wanted.size() <= m_ends[entry]) {
+            hit(entry);
         }
         from = m_ends[entry];
         ++entry;
@@ -147,7 +156,24 @@ CCreatureFinder::Matches CCreatureFinder::Find(std::string_view text, size_t mos
             break;
         }
     }
+}
+
+CCreatureFinder::Matches CCreatureFinder::Find(std::string_view text, size_t most) const {
+    Matches matches;
+    ForEachMatch(text, [this, &matches, most](size_t entry) {
+        ++matches.count;
+        if (matches.shown.size() < most) {
+            matches.shown.push_back(&m_entries[entry]);
+        }
+    });
     return matches;
+}
+
+void CCreatureFinder::MarkMatches(std::string_view text, std::vector<uint8_t>& hits) const {
+    if (hits.size() < m_entries.size()) {
+        return;
+    }
+    ForEachMatch(text, [&hits](size_t entry) { hits[entry] = 1; });
 }
 
 std::string CCreatureFinder::CountText(const Matches& matches) {

@@ -30,9 +30,12 @@ class CCreatureFinder {
 
     struct Entry {
         const CreatureRecord* record;
-        std::string_view name;  // as in the file
-        std::string_view type;  // the Type box's text of its type
+        uint32_t typeId;    // its type's place in Types()
+        uint32_t nameRank;  // its name's place among the different names, as sorted
     };
+    // The entry's name as in the file, and the Type box's text of its type.
+    static std::string_view NameOf(const Entry& entry);
+    std::string_view TypeOf(const Entry& entry) const { return m_types[entry.typeId]; }
 
     struct Matches {
         std::vector<const Entry*> shown;  // the first ones, in order, at most as many as asked
@@ -43,16 +46,30 @@ class CCreatureFinder {
     void Rebuild(const CDataset& dataset, TextFormsOf forms);
     void Clear();
     size_t Size() const { return m_entries.size(); }
+    // Every creature, in order.
+    const std::vector<Entry>& Entries() const { return m_entries; }
+    // The Type box's texts of the types that have creatures, in the Type box's order.
+    const std::vector<std::string_view>& Types() const { return m_types; }
 
     // The creatures whose typed name holds `text`, ignoring the case of A to Z; the first
     // `most` of them are listed. An empty text matches none.
     Matches Find(std::string_view text, size_t most) const;
+    // Sets `hits[i]` to 1 for every entry i that Find(`text`) would match, leaving the others;
+    // `hits` holds Size() flags.
+    void MarkMatches(std::string_view text, std::vector<uint8_t>& hits) const;
     // How many matched, and how many of them are listed when not all are: "no matches",
     // "1 match", "12 matches", "first 500 of 12,345".
     static std::string CountText(const Matches& matches);
+    // A count with a comma between each group of three digits: "12,345".
+    static std::string WithThousands(size_t number);
 
   private:
+    // Calls `hit(i)` for each entry i whose typed name holds `text`, in order.
+    template <class Hit>
+    void ForEachMatch(std::string_view text, Hit hit) const;
+
     std::vector<Entry> m_entries;  // in order
+    std::vector<std::string_view> m_types;
     // The typed names of the entries in the same order, end to end, with A to Z in lower case;
     // entry i's runs up to m_ends[i].
     std::string m_typedNames;

@@ -33,6 +33,33 @@ class CCsvTableBuilder {
     template <typename NextLine, typename Split>
     static bool Fill(CRecordTable& table, const CTextFileReader& reader, NextLine&& nextLine,
                      Split&& split, const std::vector<std::string>* columns = nullptr) {
+        return FillUntil(
+            table, reader, nextLine, split, [](const CRecordTable&) { return false; }, columns);
+    }
+
+    // Fills `table` as Fill does, but only until it holds a record whose field under `column`
+    // is present and not empty; true when it came to one.
+    template <typename NextLine, typename Split>
+    static bool FindRecordWith(std::string_view column, CRecordTable& table,
+                               const CTextFileReader& reader, NextLine&& nextLine, Split&& split) {
+        bool found = false;
+        FillUntil(table, reader, nextLine, split, [&found, column](const CRecordTable& rows) {
+            if (rows.Empty()) {
+                return false;
+            }
+            const std::optional<std::string_view> field = rows.Records().back().Find(column);
+            found = field.has_value() && !field->empty();
+            return found;
+        });
+        return found;
+    }
+
+    // Fills `table` as Fill does, stopping with true as soon as `enough(table)` is true after a
+    // line.
+    template <typename NextLine, typename Split, typename Enough>
+    static bool FillUntil(CRecordTable& table, const CTextFileReader& reader, NextLine&& nextLine,
+                          Split&& split, Enough&& enough,
+                          const std::vector<std::string>* columns = nullptr) {
         table.ClearForRefill(reader.SizeHint());
         CCsvTableBuilder builder(table, reader);
         if (columns != nullptr) {
@@ -54,7 +81,11 @@ class CCsvTableBuilder {
             } catch (const std::bad_alloc&) {
                 builder.m_rowLost = true;  // the rest of the line is not split
             }
-            if (!builder.EndLine()) {
+            const bool more = builder.EndLine();
+            if (enough(table)) {
+                return true;
+            }
+            if (!more) {
                 return false;
             }
         }

@@ -36,16 +36,39 @@ std::string CDataFolderSetting::Load(const char* modulePath) {
     return folder;
 }
 
-std::string CDataFolderSetting::Stored(const char* modulePath) {
-    std::string folder;
-    {
-        CRegKey program;
-        if (program.Open(HKEY_LOCAL_MACHINE, kProgramKey)) {
-            folder = program.QueryText("DataFilePath", kValueBufferSize).value_or("");
-        }
+namespace {
+
+// "DataFilePath" as stored; empty when it is not.
+std::string StoredValue() {
+    CRegKey program;
+    if (program.Open(HKEY_LOCAL_MACHINE, CDataFolderSetting::kProgramKey)) {
+        return program.QueryText("DataFilePath", CDataFolderSetting::kValueBufferSize).value_or("");
     }
+    return "";
+}
+
+}  // namespace
+
+std::string CDataFolderSetting::Stored(const char* modulePath) {
+    std::string folder = StoredValue();
     if (!IsAbsolute(folder)) {
         folder = DefaultFolder(modulePath);
+    }
+    EndWithSlash(folder);
+    return folder;
+}
+
+std::optional<std::string> CDataFolderSetting::StoredIfReady(const char* modulePath) {
+    std::string folder = StoredValue();
+    if (!IsAbsolute(folder)) {
+        // Without the program's folder the per-user folder may still have to be made.
+        const std::optional<std::string> programFolder = CModuleFileName::Folder(modulePath);
+        std::optional<std::string> ready =
+            programFolder ? ReadyFirstRunFolder(*programFolder) : std::nullopt;
+        if (!ready) {
+            return std::nullopt;
+        }
+        folder = std::move(*ready);
     }
     EndWithSlash(folder);
     return folder;
@@ -109,6 +132,24 @@ std::string CDataFolderSetting::FirstRunFolder(const std::string& programFolder)
         const std::string to = *user + name;
         if (files.Exists(from) && !files.Exists(to) && !files.Copy(from, to)) {
             return programFolder;
+        }
+    }
+    return *user;
+}
+
+std::optional<std::string> CDataFolderSetting::ReadyFirstRunFolder(
+    const std::string& programFolder) {
+    CFileOperations& files = CFileOperations::Current();
+    if (!IsInstalledCopy(programFolder)) {
+        return programFolder;
+    }
+    const std::optional<std::string> user = UserFolder();
+    if (!user || !files.CanWriteIn(*user)) {
+        return std::nullopt;
+    }
+    for (const char* name : kDeliveredFiles) {
+        if (files.Exists(programFolder + name) && !files.Exists(*user + name)) {
+            return std::nullopt;
         }
     }
     return *user;

@@ -17,11 +17,17 @@ class CDataFolderSetting {
     // are first brought up to the files delivered in the program's folder
     // (COriginalCopies::Refresh), so that Original Dataset gives the data of the version installed.
     static std::string Load(const char* modulePath);
-    // The folder that Load gives, read without changing any setting. A stored folder counts
-    // only when it is an absolute path: a relative one would name another folder at each start,
-    // and one written on another system ("C:\Data\") names none here. Any other value is
-    // taken as not stored, and the first run's choice replaces it when the folder is saved.
+    // The folder that Load gives, read without changing any setting (a first run may make and
+    // fill the per-user folder, FirstRunFolder). A stored folder counts only when it is an
+    // absolute path: a relative one would name another folder at each start, and one written on
+    // another system ("C:\Data\") names none here. Any other value is taken as not stored, and
+    // the first run's choice replaces it when the folder is saved.
     static std::string Stored(const char* modulePath);
+    // The folder that Stored gives when giving it makes and copies nothing: the stored folder,
+    // a program folder that is the data folder itself, or a per-user folder that holds every
+    // delivered file already; nothing when Stored would have to make or fill one. Writes
+    // nothing at all.
+    static std::optional<std::string> StoredIfReady(const char* modulePath);
     // Writes the folder back as REG_SZ, unless it is kNoFolder. Silent on failure.
     static void Save(const std::string& folder);
 
@@ -45,6 +51,8 @@ class CDataFolderSetting {
     // does not exist (nothing to start from), or when the per-user folder cannot be made or
     // filled. Files go through CFileOperations::Current().
     static std::string FirstRunFolder(const std::string& programFolder);
+    // What FirstRunFolder gives when it would make and copy nothing; nothing otherwise.
+    static std::optional<std::string> ReadyFirstRunFolder(const std::string& programFolder);
     // Whether `programFolder` is that of an installed copy: it exists, and the user may not write
     // in it.
     static bool IsInstalledCopy(const std::string& programFolder);

@@ -45,8 +45,14 @@ std::unique_ptr<Preload> g_preload;
 
 void CDataset::StartPreload(const char* modulePath) {
     g_preload.reset();
+    // Nothing is made or written before the program knows it can start: a first run that
+    // still has to make its data folder reads its files in Load.
+    const std::optional<std::string> ready = CDataFolderSetting::StoredIfReady(modulePath);
+    if (!ready) {
+        return;
+    }
+    const std::string& folder = *ready;
     auto preload = std::make_unique<Preload>();
-    const std::string folder = CDataFolderSetting::Stored(modulePath);
     preload->faunaPath = folder + kFaunaFileName;
     preload->monstersPath = folder + kMonstersFileName;
     Preload* p = preload.get();
@@ -144,20 +150,20 @@ const CRecordTable* CDataset::DataFileRecords(int fileNumber) const {
     }
 }
 
-bool CDataset::IsDataFile(const std::string& path, int fileNumber) {
+bool CDataset::IsDataFile(const std::string& path, int fileNumber, size_t byteLimit) {
     CTextFileReader reader;
     if ((fileNumber != kMonstersFile && fileNumber != kFaunaFile) || !reader.Open(path)) {
         return false;
     }
-    std::optional<std::vector<std::string>> columns;
+    CRecordTable records;
+    records.SetByteLimit(byteLimit);
     try {
-        columns = fileNumber == kFaunaFile ? CFaunaCsvReader::ReadColumns(reader)
-                                           : CMonstersCsvReader::ReadColumns(reader);
+        return fileNumber == kFaunaFile
+                   ? CFaunaCsvReader::FindRecordWith(reader, records, kCreatureIdColumn)
+                   : CMonstersCsvReader::FindRecordWith(reader, records, kCreatureIdColumn);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return columns.has_value() &&
-           std::find(columns->begin(), columns->end(), kCreatureIdColumn) != columns->end();
 }
 
 void CDataset::CloseDownloadFile() {
@@ -696,14 +702,13 @@ void CDataset::DownloadSource(int source, DownloadProgress callback, void* conte
     const int32_t target = DownloadTarget(type->second);
     const CRecordTable* records = DataFileRecords(target);
     CInternetSession session(ProgramName(), stop);
-    std::unique_ptr<CHttpFile> response = session.OpenURL(url->second);
+    // No more than the file's reader would take in, whatever the body decodes to.
+    std::unique_ptr<CHttpFile> response = session.OpenURL(
+        url->second, records != nullptr ? records->ByteLimit() : CRecordTable::kDefaultByteLimit);
     if (response == nullptr) {
         session.Close();
         return;
     }
-    // No more than the file's reader would take in, whatever the body decodes to.
-    response->LimitBody(records != nullptr ? records->ByteLimit()
-                                           : CRecordTable::kDefaultByteLimit);
     try {
         m_downloadFile = CFileOperations::Current().CreateOwnFile(m_downloadPath);
         if (m_downloadFile == nullptr) {
@@ -736,10 +741,11 @@ void CDataset::DownloadSource(int source, DownloadProgress callback, void* conte
         // install must not leave the data file short. A failed flush is a failed write.
         std::FILE* file = std::exchange(m_downloadFile, nullptr);
         const bool written = CFileOperations::Current().FlushAndClose(file);
-        // A body that is not a file of the chosen kind (an error page, an empty body, ...)
-        // fails the transfer like a broken connection. A source of another number installs
-        // nothing anyway.
-        if (written && (records == nullptr || IsDataFile(m_downloadPath, target))) {
+        // A body that is not a file of the chosen kind (an error page, an empty body, a header
+        // without records, ...) fails the transfer like a broken connection. A source of another
+        // number installs nothing anyway.
+        if (written &&
+            (records == nullptr || IsDataFile(m_downloadPath, target, records->ByteLimit()))) {
             m_downloadTarget = target;
             m_downloadReady = true;
         }

@@ -50,7 +50,9 @@ class CDataset : public CCreatureSheet {
     // next Load waits for them and takes what was read when it reads the same files; otherwise
     // the reading is dropped. Reading that no Load takes is waited for by the next
     // StartPreload, or when the program ends. Without threads to read on, Load reads the files
-    // itself. Called from the main thread only.
+    // itself. It makes and writes nothing: when the data folder is still to be made or filled
+    // (a first run, CDataFolderSetting::StoredIfReady), nothing is read ahead and Load does it
+    // all. Called from the main thread only.
     static void StartPreload(const char* modulePath);
     const CreatureRecord* FindMonster(std::string_view faunaId) const;
     // The fauna records of a type (upper-cased before the lookup), or null.
@@ -63,10 +65,10 @@ class CDataset : public CCreatureSheet {
     // always a regular file of the transfer's own making (see CFileOperations::CreateOwnFile).
     // Sets m_downloadReady only when the whole body of a 200 (OK) response has been written
     // and is on the disk and, for the file numbers 0 and 1, it is a data file of that kind
-    // (IsDataFile). A body that decodes to more than the byte limit of that file's records
-    // fails the transfer. A failure or `stop` leaves whatever was written and the flag clear.
-    // Nothing is written when the source lacks its "url" or "type" entry or the server gives
-    // no 200 response.
+    // (IsDataFile, within the byte limit of that file's records). A body that decodes to more
+    // than that limit fails the transfer. A failure or `stop` leaves whatever was written and
+    // the flag clear. Nothing is written when the source lacks its "url" or "type" entry or the
+    // server gives no 200 response.
     // The transfer holds the data folder's lock (m_folderLock) from its start, and a finished
     // download keeps it until its install. When another holder has it (another copy of the
     // program changing the folder), the transfer fails at once, having asked and written
@@ -86,10 +88,12 @@ class CDataset : public CCreatureSheet {
 
     // The path of file number 0 or 1, or null for any other number.
     const std::string* DataFilePath(int fileNumber) const;
-    // Whether the file at `path` is a data file of file number 0 or 1: not empty, and its header
-    // line, read as the reader of that file reads it, names kCreatureIdColumn. Reads no further
-    // than the header line.
-    static bool IsDataFile(const std::string& path, int fileNumber);
+    // Whether the file at `path` is a data file of file number 0 or 1: read as the reader of
+    // that file reads it, into records of at most `byteLimit` bytes (CRecordTable::ByteLimit),
+    // it gives at least one record with a kCreatureIdColumn field that is not empty. Reads the
+    // file once, no further than that record.
+    static bool IsDataFile(const std::string& path, int fileNumber,
+                           size_t byteLimit = CRecordTable::kDefaultByteLimit);
 
     static std::string UpperCaseKey(std::string_view text);
 

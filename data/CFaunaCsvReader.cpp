@@ -112,17 +112,10 @@ CTextFileReader::Status CFaunaCsvReader::ReadRecordText(CTextFileReader& reader,
     }
 }
 
-bool CFaunaCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
-    return ReadLines(reader, nullptr, table);
-}
-
-bool CFaunaCsvReader::ReadRows(CTextFileReader& reader, const std::vector<std::string>& columns,
-                               CRecordTable& table) {
-    return ReadLines(reader, &columns, table);
-}
-
-bool CFaunaCsvReader::ReadLines(CTextFileReader& reader, const std::vector<std::string>* columns,
-                                CRecordTable& table) {
+// Runs `fill(nextLine, split)` with the two steps of reading the logical lines of `reader` as
+// records.
+template <typename Fill>
+bool CFaunaCsvReader::ReadRecords(CTextFileReader& reader, Fill&& fill) {
     std::string gathered;
     CCsvTableBuilder::CommaScan scan;
     auto nextLine = [&reader, &gathered, &scan](std::string_view& line) {
@@ -140,7 +133,27 @@ bool CFaunaCsvReader::ReadLines(CTextFileReader& reader, const std::vector<std::
             SplitLine(line, builder);
         }
     };
-    return CCsvTableBuilder::Fill(table, reader, nextLine, split, columns);
+    return fill(nextLine, split);
+}
+
+bool CFaunaCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
+    return ReadRecords(reader, [&](auto& nextLine, auto& split) {
+        return CCsvTableBuilder::Fill(table, reader, nextLine, split);
+    });
+}
+
+bool CFaunaCsvReader::ReadRows(CTextFileReader& reader, const std::vector<std::string>& columns,
+                               CRecordTable& table) {
+    return ReadRecords(reader, [&](auto& nextLine, auto& split) {
+        return CCsvTableBuilder::Fill(table, reader, nextLine, split, &columns);
+    });
+}
+
+bool CFaunaCsvReader::FindRecordWith(CTextFileReader& reader, CRecordTable& table,
+                                     std::string_view column) {
+    return ReadRecords(reader, [&](auto& nextLine, auto& split) {
+        return CCsvTableBuilder::FindRecordWith(column, table, reader, nextLine, split);
+    });
 }
 
 std::optional<std::vector<std::string>> CFaunaCsvReader::ReadColumns(CTextFileReader& reader) {

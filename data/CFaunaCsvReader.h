@@ -25,6 +25,10 @@ class CFaunaCsvReader {
     // line outside any quoted field.
     static bool ReadRows(CTextFileReader& reader, const std::vector<std::string>& columns,
                          CRecordTable& table);
+    // Reads `reader` into `table` as Read does, but only until a record whose field under
+    // `column` is present and not empty; true when there is one.
+    static bool FindRecordWith(CTextFileReader& reader, CRecordTable& table,
+                               std::string_view column);
     // The column names of the first logical line of `reader`, as Read takes them, reading no
     // further; nothing when the file has no such line or a read error comes first.
     static std::optional<std::vector<std::string>> ReadColumns(CTextFileReader& reader);
@@ -38,7 +42,6 @@ class CFaunaCsvReader {
                                                   CCsvTableBuilder::CommaScan* scan = nullptr);
 
   private:
-    // Read, or ReadRows with `columns`.
-    static bool ReadLines(CTextFileReader& reader, const std::vector<std::string>* columns,
-                          CRecordTable& table);
+    template <typename Fill>
+    static bool ReadRecords(CTextFileReader& reader, Fill&& fill);
 };

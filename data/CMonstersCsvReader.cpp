@@ -31,6 +31,12 @@ bool CMonstersCsvReader::ReadRows(CTextFileReader& reader, const std::vector<std
     return CCsvTableBuilder::Fill(table, reader, nextLine, SplitLine, &columns);
 }
 
+bool CMonstersCsvReader::FindRecordWith(CTextFileReader& reader, CRecordTable& table,
+                                        std::string_view column) {
+    auto nextLine = [&reader](std::string_view& line) { return NextLine(reader, line); };
+    return CCsvTableBuilder::FindRecordWith(column, table, reader, nextLine, SplitLine);
+}
+
 std::optional<std::vector<std::string>> CMonstersCsvReader::ReadColumns(CTextFileReader& reader) {
     auto nextLine = [&reader](std::string_view& line) { return NextLine(reader, line); };
     return CCsvTableBuilder::ReadColumns(reader, nextLine, SplitLine);

@@ -21,6 +21,10 @@ class CMonstersCsvReader {
     // line.
     static bool ReadRows(CTextFileReader& reader, const std::vector<std::string>& columns,
                          CRecordTable& table);
+    // Reads `reader` into `table` as Read does, but only until a record whose field under
+    // `column` is present and not empty; true when there is one.
+    static bool FindRecordWith(CTextFileReader& reader, CRecordTable& table,
+                               std::string_view column);
     // The column names of the header line of `reader`, as Read takes them, reading no further;
     // nothing when the file has no header line (it is empty or all comments) or a read error
     // comes first.

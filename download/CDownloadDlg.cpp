@@ -1,6 +1,9 @@
 #include "download/CDownloadDlg.h"
 
+#include <QWidget>
+
 #include "app/CDataExchange.h"
+#include "app/CTextCodec.h"
 #include "data/CDownloadSourceList.h"
 #include "download/UrlWithoutPassword.h"
 #include "ui/CGrimloreDlg.h"
@@ -38,6 +41,7 @@ CGrimloreDlg* CDownloadDlg::MainWindow() const {
 
 bool CDownloadDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    DescribeProgress();
     CGrimloreDlg* main = MainWindow();
     if (main == nullptr) {
         return true;
@@ -59,6 +63,17 @@ bool CDownloadDlg::OnInitDialog() {
         OnSelchangeLocation();
     }
     return true;
+}
+
+void CDownloadDlg::DescribeProgress() {
+    QWidget* bar = m_progressBar.GetSafeHwnd();
+    if (bar == nullptr) {
+        return;
+    }
+    const QString description = CTextCodec::ToDisplay(m_percentLabel.GetWindowText()) +
+                                QStringLiteral(", ") +
+                                CTextCodec::ToDisplay(m_byteLabel.GetWindowText());
+    bar->setAccessibleDescription(description);  // announced to a screen reader when it changes
 }
 
 int CDownloadDlg::SelectedSource() const {

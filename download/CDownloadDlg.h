@@ -26,6 +26,9 @@ class CDownloadDlg : public CDialog {
 
     // The source number of the chosen Location item; -1 when none is chosen.
     int SelectedSource() const;
+    // Gives the progress bar the percent and byte texts beside it as its accessible
+    // description ("12%, 1,234 of 10,000 bytes"); called whenever one of them changes.
+    void DescribeProgress();
 
     CButton m_doneButton;
     CButton m_downloadButton;

@@ -1,7 +1,5 @@
 #include "download/UrlWithoutPassword.h"
 
-#include <algorithm>
-
 namespace {
 
 bool IsAsciiLetter(char c) {
@@ -17,47 +15,42 @@ bool IsLeadingBlank(char c) {
     return static_cast<unsigned char>(c) <= 0x20;
 }
 
-// Where the authority of `url` begins: past the scheme, its ":" and the slashes after it;
-// npos when there is no scheme or no slash after it.
-size_t AuthorityStart(std::string_view url) {
+// Where the user information of `url` would begin: past the scheme, its ":" and the slashes
+// after it; without them, past the leading blanks.
+size_t UserInfoStart(std::string_view url) {
     size_t i = 0;
     while (i < url.size() && IsLeadingBlank(url[i])) {
         ++i;
     }
+    const size_t textStart = i;
     if (i == url.size() || !IsAsciiLetter(url[i])) {
-        return std::string_view::npos;
+        return textStart;
     }
     while (i < url.size() && IsSchemeChar(url[i])) {
         ++i;
     }
     if (i == url.size() || url[i] != ':') {
-        return std::string_view::npos;
+        return textStart;
     }
     const size_t slashes = ++i;
     while (i < url.size() && (url[i] == '/' || url[i] == '\\')) {
         ++i;
     }
-    return i > slashes ? i : std::string_view::npos;
+    return i > slashes ? i : textStart;
 }
 
 }  // namespace
 
 std::string UrlWithoutPassword(std::string_view url) {
-    const size_t start = AuthorityStart(url);
-    if (start == std::string_view::npos) {
+    const size_t start = UserInfoStart(url);
+    const size_t at = url.rfind('@');
+    // The user name ends at the first ":"; one of these first, and there is no user name.
+    const size_t colon = url.find_first_of(":/\\?#", start);
+    if (at == std::string_view::npos || at < start || colon == std::string_view::npos ||
+        colon > at || url[colon] != ':') {
         return std::string(url);
     }
-    const size_t end = std::min(url.find_first_of("/?#", start), url.size());
-    const std::string_view authority = url.substr(start, end - start);
-    const size_t at = authority.rfind('@');
-    if (at == std::string_view::npos) {
-        return std::string(url);
-    }
-    const size_t colon = authority.substr(0, at).find(':');
-    if (colon == std::string_view::npos) {
-        return std::string(url);
-    }
-    std::string shown(url.substr(0, start + colon));
-    shown.append(url.substr(start + at));
+    std::string shown(url.substr(0, colon));
+    shown.append(url.substr(at));
     return shown;
 }

@@ -8,11 +8,13 @@
 // with its ":" ("http://user:secret@host/fauna.csv" gives "http://user@host/fauna.csv",
 // "http://:secret@host/" gives "http://@host/").
 //
-// The user information is looked for the way the transfer and a browser would find it: a
-// scheme (a letter, then letters, digits, "+", "-" or "."), ":", one or more "/" or "\", then
-// the authority up to the first "/", "?" or "#". Its user information runs to the last "@" in
-// it, so that a password holding an unescaped "@" is left out whole; the password starts at
-// the first ":" of the user information. Leading blanks and control characters are passed over
-// when looking. A text without a scheme or without user information has no password to find
-// and is given unchanged.
+// The label errs on the side of hiding: it leaves out everything that any reading of the text
+// could take for a password. The user information starts past a scheme (a letter, then
+// letters, digits, "+", "-" or "."), its ":" and one or more "/" or "\", or, in a text without
+// them, at its start ("me:secret@host/x" gives "me@host/x"); leading blanks and control
+// characters are passed over. The user name runs to the first ":" and holds no "/", "\", "?"
+// or "#"; the password runs from there to the last "@" of the text, whatever it holds, so that
+// a password with an unescaped "@", "?", "#" or "/" is left out whole
+// ("https://bob:pa?ss@host/x.csv" gives "https://bob@host/x.csv"). A text with no such ":" before
+// an "@" has no password to find and is given unchanged.
 std::string UrlWithoutPassword(std::string_view url);

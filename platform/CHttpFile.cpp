@@ -1,11 +1,14 @@
 #include "platform/CHttpFile.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
 
 #include "platform/AsciiCase.h"
+#include "platform/CContentDecoder.h"
 #include "platform/CCurlFunctions.h"
 #include "platform/CInternetException.h"
 #include "platform/CStopRequest.h"
@@ -21,8 +24,8 @@ constexpr long kHttpSuccessFirst = 200;
 constexpr long kHttpSuccessLast = 299;
 // The one answer whose body is the file asked for, whole.
 constexpr long kHttpOk = 200;
-// Every content encoding the library can decode (an empty list asks for all of them).
-constexpr const char* kAllEncodings = "";
+// The most body text decoded in one go, while no whole line is at hand.
+constexpr size_t kDecodePiece = size_t{64} << 10;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -38,13 +41,25 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// The value of the header line `line` when it is a Content-Length, else nothing.
-std::optional<std::string_view> ContentLengthValue(std::string_view line) {
-    constexpr std::string_view kName = "content-length:";
-    if (!StartsWithNoCase(line, kName)) {
+// The value of the header line `line` when it is a field called `name` (with its ":"), else
+// nothing.
+std::optional<std::string_view> FieldValue(std::string_view line, std::string_view name) {
+    if (!StartsWithNoCase(line, name)) {
         return std::nullopt;
     }
-    return line.substr(kName.size());
+    return line.substr(name.size());
+}
+
+// Whether `length` is a plain decimal number that a signed 64-bit count holds.
+bool IsPlainLength(std::string_view length) {
+    if (length.empty() ||
+        !std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    int64_t value = 0;
+    const std::from_chars_result read =
+        std::from_chars(length.data(), length.data() + length.size(), value);
+    return read.ec == std::errc() && read.ptr == length.data() + length.size();
 }
 
 // A length as written, without leading zeros, so that equal numbers compare equal.
@@ -77,9 +92,13 @@ struct CHttpFile::Transfer {
     uint64_t bodyLimit = std::numeric_limits<uint64_t>::max();
 
     // The head being received, and the one Content-Length it may announce: Content-Length
-    // fields (or list members) that differ make the framing invalid.
+    // fields (or list members) that differ, or one that is no count, make the framing invalid.
     bool inHead = false;
     std::optional<std::string> headLength;
+    // The body's encodings, as the head lists them, and their decoding: the body comes as sent,
+    // so that the end of each compressed stream can be checked.
+    std::string headEncoding;
+    CContentDecoder decoder;
 
     ~Transfer() { End(); }
 
@@ -118,11 +137,16 @@ struct CHttpFile::Transfer {
         auto* self = static_cast<Transfer*>(context);
         const size_t bytes = size * count;
         self->headDone = true;
-        if (self->hasLine) {
+        if (self->hasLine || self->DecoderBusy()) {
             self->paused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
-        if (self->pending.size() - self->pos > kMaxLineBytes ||
+        if (self->decoder.Decodes()) {
+            self->decoder.Feed(std::string_view(data, bytes));
+            return self->DecodeSome() ? bytes : 0;  // 0: a write error, the transfer fails
+        }
+        // `received` never passes the limit: what would pass it is refused.
+        if (self->pending.size() - self->pos > kMaxLineBytes || self->received > self->bodyLimit ||
             bytes > self->bodyLimit - self->received) {
             return 0;  // a write error: the transfer fails
         }
@@ -143,21 +167,63 @@ struct CHttpFile::Transfer {
             // with a head of its own.
             self->inHead = true;
             self->headLength.reset();
+            self->headEncoding.clear();
             return bytes;
+        }
+        if (!self->inHead) {
+            return bytes;  // trailer fields after a chunked body
         }
         if (line == "\r\n" || line == "\n") {
             self->inHead = false;
             // Redirects and interim answers have heads of their own; only a success is final.
             if (IsSuccess(self->ResponseCode())) {
                 self->headDone = true;
+                if (!self->decoder.Start(self->headEncoding)) {
+                    return 0;  // an encoding the program cannot decode: the transfer fails
+                }
             }
             return bytes;
         }
-        const std::optional<std::string_view> length = ContentLengthValue(line);
-        if (self->inHead && length.has_value() && !self->TakeLength(*length)) {
+        const std::optional<std::string_view> length = FieldValue(line, "content-length:");
+        if (length.has_value() && !self->TakeLength(*length)) {
             return 0;  // invalid framing: the transfer fails
         }
+        if (const auto encoding = FieldValue(line, "content-encoding:")) {
+            self->headEncoding.append(",").append(Trimmed(*encoding));
+        }
         return bytes;
+    }
+
+    // Whether the decoder holds body text still to be decoded.
+    bool DecoderBusy() const { return decoder.Decodes() && decoder.HasWork(); }
+
+    // Decodes what the decoder holds until a whole line is at hand or it needs more of the
+    // body. False when the body is not of its encoding, a line grows past kMaxLineBytes or the
+    // body passes its limit.
+    bool DecodeSome() {
+        while (!hasLine && decoder.HasWork()) {
+            if (received > bodyLimit) {
+                return false;
+            }
+            const uint64_t room = bodyLimit - received;
+            // One byte past the limit is enough to tell that the body passes it.
+            const size_t most = room < kDecodePiece ? static_cast<size_t>(room) + 1 : kDecodePiece;
+            const size_t before = pending.size();
+            if (!decoder.Decode(pending, most)) {
+                return false;
+            }
+            const size_t got = pending.size() - before;
+            received += got;
+            if (received > bodyLimit) {
+                return false;
+            }
+            if (std::memchr(pending.data() + before, '\n', got) != nullptr) {
+                hasLine = true;
+            } else if (pending.size() - pos > kMaxLineBytes) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Takes the members of one Content-Length field; false when one differs from a length the
@@ -166,6 +232,9 @@ struct CHttpFile::Transfer {
         for (;;) {
             const size_t comma = field.find(',');
             const std::string_view member = WithoutLeadingZeros(Trimmed(field.substr(0, comma)));
+            if (!IsPlainLength(member)) {
+                return false;
+            }
             if (!headLength.has_value()) {
                 headLength.emplace(member);
             } else if (*headLength != member) {
@@ -195,7 +264,10 @@ struct CHttpFile::Transfer {
         set(CURLOPT_USERAGENT, agent.c_str());
         set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
         set(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-        set(CURLOPT_ACCEPT_ENCODING, kAllEncodings);
+        // The encodings the program decodes itself, and only those; curl hands the body over
+        // as sent.
+        set(CURLOPT_ACCEPT_ENCODING, CContentDecoder::kAcceptEncoding);
+        set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
         set(CURLOPT_FOLLOWLOCATION, 1L);
         set(CURLOPT_MAXREDIRS, kMaxRedirects);
         set(CURLOPT_NOSIGNAL, 1L);
@@ -241,12 +313,19 @@ struct CHttpFile::Transfer {
         if (Stopping()) {
             throw CInternetException("stopped");
         }
+        if (DecoderBusy()) {
+            if (!DecodeSome()) {
+                result = CURLE_BAD_CONTENT_ENCODING;
+                done = true;
+            }
+            return;
+        }
         const size_t before = pending.size();
         const bool headBefore = headDone;
         if (paused) {
             paused = false;
-            // Resuming hands over what curl held back meanwhile (with an encoding, the rest of a
-            // decoded piece): a refusal there (a line or body past its limit) fails the transfer.
+            // Resuming hands over what curl held back meanwhile: a refusal there (a body not of
+            // its encoding, a line or body past its limit) fails the transfer.
             const CURLcode resumed = curl.easy_pause(easy, CURLPAUSE_CONT);
             if (resumed != CURLE_OK) {
                 result = resumed;
@@ -287,7 +366,14 @@ struct CHttpFile::Transfer {
             announced >= 0 && announced != sent) {
             throw CInternetException("body ends short of its length");
         }
+        // Each compressed stream carries its own end, which a body cut short lacks.
+        if (decoder.Decodes() && !decoder.Finished()) {
+            throw CInternetException("compressed body ends before its end");
+        }
     }
+
+    // Whether the transfer has ended and nothing of it is left to decode.
+    bool Ended() const { return done && (result != CURLE_OK || !DecoderBusy()); }
 };
 
 CHttpFile::CHttpFile(std::unique_ptr<Transfer> transfer) : m_transfer(std::move(transfer)) {}
@@ -295,9 +381,12 @@ CHttpFile::CHttpFile(std::unique_ptr<Transfer> transfer) : m_transfer(std::move(
 CHttpFile::~CHttpFile() = default;
 
 std::unique_ptr<CHttpFile> CHttpFile::Request(const std::string& url, const std::string& agent,
-                                              CStopRequest* stop, long stallSeconds) {
+                                              CStopRequest* stop, long stallSeconds,
+                                              uint64_t bodyLimit) {
     auto transfer = std::make_unique<Transfer>();
     transfer->stop = stop;
+    // Before the transfer starts: the first piece of the body may come with the head.
+    transfer->bodyLimit = bodyLimit;
     if (!transfer->Setup(url, agent, stallSeconds)) {
         return nullptr;
     }
@@ -331,10 +420,6 @@ bool CHttpFile::QueryContentLength(uint32_t& length) const {
     return true;
 }
 
-void CHttpFile::LimitBody(uint64_t bytes) {
-    m_transfer->bodyLimit = bytes;
-}
-
 bool CHttpFile::ReadString(std::string& line) {
     Transfer& t = *m_transfer;
     for (;;) {
@@ -353,7 +438,7 @@ bool CHttpFile::ReadString(std::string& line) {
         if (t.pending.size() - t.pos > kMaxLineBytes) {
             throw CInternetException("line too long");
         }
-        if (t.done) {
+        if (t.Ended()) {
             // The unfinished end of a failed or short body is no line.
             t.CheckComplete();
             if (t.pos < t.pending.size()) {
@@ -378,4 +463,5 @@ void CHttpFile::Close() {
     t.result = CURLE_OK;
     t.pending.clear();
     t.pos = t.scan = 0;
+    t.decoder.Start({});  // drops what was still to be decoded
 }

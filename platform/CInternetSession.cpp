@@ -25,7 +25,7 @@ CInternetSession::CInternetSession(std::string userAgent, CStopRequest* stop)
 
 CInternetSession::~CInternetSession() = default;
 
-std::unique_ptr<CHttpFile> CInternetSession::OpenURL(const std::string& url) {
+std::unique_ptr<CHttpFile> CInternetSession::OpenURL(const std::string& url, uint64_t bodyLimit) {
     const std::string scheme = Scheme(url);
     if (scheme != "http" && scheme != "https") {
         return nullptr;
@@ -34,5 +34,6 @@ std::unique_ptr<CHttpFile> CInternetSession::OpenURL(const std::string& url) {
     if (!CCurlLibrary::Startup()) {
         return nullptr;
     }
-    return CHttpFile::Request(url, m_userAgent, m_stop, CStallTimeout::Current().Seconds());
+    return CHttpFile::Request(url, m_userAgent, m_stop, CStallTimeout::Current().Seconds(),
+                              bodyLimit);
 }

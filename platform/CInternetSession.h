@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -21,8 +23,11 @@ class CInternetSession {
     // Sends a GET for `url` and waits for the head of a 200 (OK) response: null when the URL
     // is not http or https, the server cannot be reached, it answers with another status (also
     // another success, such as 204 or 206), the head's framing is invalid, the transfer fails
-    // before the body, the stop request is set, or libcurl cannot be loaded.
-    std::unique_ptr<CHttpFile> OpenURL(const std::string& url);
+    // before the body, the stop request is set, or libcurl cannot be loaded. A body that
+    // decodes to more than `bodyLimit` bytes fails the transfer once it passes them, from its
+    // very first piece on.
+    std::unique_ptr<CHttpFile> OpenURL(const std::string& url,
+                                       uint64_t bodyLimit = std::numeric_limits<uint64_t>::max());
     void Close() {}
 
   private:

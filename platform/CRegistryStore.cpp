@@ -54,16 +54,20 @@ ReadResult ReadWhole(const std::string& path, std::string& bytes) {
     }
 }
 
+// The most links the system follows for one path (MAXSYMLINKS).
+constexpr int kMaxLinks = 40;
+
 // The file that `path` stands for: where a symbolic link (or a chain of them) leads, or the path
-// itself. The place it names need not exist yet. Empty for a loop or a chain too long.
+// itself. The place it names need not exist yet. Empty for a loop or a chain longer than the
+// system follows.
 std::string LinkTarget(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {
+    for (int hops = 0;; ++hops) {
         std::vector<char> target(PATH_MAX + 1);
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
         if (length < 0) {
             return path;  // not a link (or not there): the file itself
         }
-        if (static_cast<size_t>(length) >= target.size()) {
+        if (hops == kMaxLinks || static_cast<size_t>(length) >= target.size()) {
             return "";
         }
         std::string next(target.data(), static_cast<size_t>(length));
@@ -77,7 +81,6 @@ std::string LinkTarget(std::string path) {
         }
         path = std::move(next);
     }
-    return "";
 }
 
 // Puts `bytes` in place of the file `name` in `folder` in one step, once they are on disk. When

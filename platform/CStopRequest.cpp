@@ -2,12 +2,14 @@
 
 #include <utility>
 
-void CStopRequest::Request() {
+bool CStopRequest::Request() {
     m_requested.store(true, std::memory_order_release);
     const std::lock_guard lock(m_mutex);
-    if (m_waker) {
-        m_waker();
+    if (!m_waker) {
+        return false;
     }
+    m_waker();
+    return true;
 }
 
 void CStopRequest::SetWaker(std::function<void()> waker) {

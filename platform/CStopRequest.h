@@ -9,8 +9,9 @@
 // the request calls so that the wait ends at once instead of at its next timeout.
 class CStopRequest {
   public:
-    // Any thread: asks the transfer to stop and wakes its wait.
-    void Request();
+    // Any thread: asks the transfer to stop and wakes its wait. True when there was a waker to
+    // call (a transfer was under way).
+    bool Request();
     bool IsRequested() const { return m_requested.load(std::memory_order_acquire); }
     // Before a new transfer.
     void Reset() { m_requested.store(false, std::memory_order_release); }

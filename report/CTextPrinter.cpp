@@ -1,12 +1,14 @@
 #include "report/CTextPrinter.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -20,6 +22,47 @@ constexpr int kTabColumns = 8;
 // (a × b) ÷ c rounded to the nearest whole number.
 int MulDiv(int a, int b, int c) {
     return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
+}
+
+// The margin, on every side, of a device that reports no hardware margins of its own (a PDF
+// file): a quarter inch, about what a desk printer cannot reach.
+constexpr double kLeastMarginMillimetres = 6.35;
+
+// The report's labels, figures and punctuation: the printable ASCII characters.
+constexpr char16_t kFirstReportCharacter = u' ';
+constexpr char16_t kLastReportCharacter = u'~';
+
+// Whether every character of the report advances the pen by the same width in `font`. The font
+// library's own fixed-pitch flag is not asked: it leaves out monospaced faces that also hold a
+// few double-width characters.
+bool HasEvenAdvances(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const qreal advance = metrics.horizontalAdvance(QChar(kFirstReportCharacter));
+    if (advance <= 0) {
+        return false;
+    }
+    for (char16_t c = kFirstReportCharacter + 1; c <= kLastReportCharacter; ++c) {
+        if (metrics.horizontalAdvance(QChar(c)) != advance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The margins in millimetres for printing on a page laid out as `chosen`: the margins chosen
+// in the page setup, each widened where needed to the device's hardware margin, or to the
+// least margin when the device reports none.
+QMarginsF PrintableMargins(QPageLayout chosen) {
+    chosen.setUnits(QPageLayout::Millimeter);
+    QMarginsF least = chosen.minimumMargins();
+    if (least.isNull()) {
+        least = QMarginsF(kLeastMarginMillimetres, kLeastMarginMillimetres, kLeastMarginMillimetres,
+                          kLeastMarginMillimetres);
+    }
+    const QMarginsF margins = chosen.margins();
+    return QMarginsF(std::max(margins.left(), least.left()), std::max(margins.top(), least.top()),
+                     std::max(margins.right(), least.right()),
+                     std::max(margins.bottom(), least.bottom()));
 }
 
 bool IsLineBreak(QChar c) {
@@ -46,19 +89,32 @@ CTextPrinter::CTextPrinter(QPrinter& printer, const char* faceName, int points)
     : m_printer(printer), m_font(FixedPitchFont(faceName, points, printer.logicalDpiY())) {}
 
 QFont CTextPrinter::FixedPitchFont(const char* faceName, int points, int dpiY) {
-    QFont font(QString::fromLatin1(faceName));
-    font.setStyleHint(QFont::TypeWriter, QFont::PreferMatch);
-    font.setFixedPitch(true);
-    const QFontInfo info(font);
-    if (!info.fixedPitch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const int pixels = std::max(1, MulDiv(points, dpiY, 72));
+    const auto sized = [pixels](QFont font) {
+        font.setPixelSize(pixels);
+        font.setWeight(QFont::Normal);
+        font.setItalic(false);
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        return font;
+    };
+    QFont named(QString::fromLatin1(faceName));
+    named.setStyleHint(QFont::TypeWriter, QFont::PreferMatch);
+    named.setFixedPitch(true);
+    if (QFont font = sized(named); HasEvenAdvances(font)) {
+        return font;
     }
-    font.setPixelSize(std::max(1, MulDiv(points, dpiY, 72)));
-    font.setWeight(QFont::Normal);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    return font;
+    const QFont system = sized(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    if (HasEvenAdvances(system)) {
+        return system;
+    }
+    // The desktop's fixed-width font is not one either: any installed face that is.
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFont font = sized(QFont(family)); HasEvenAdvances(font)) {
+            return font;
+        }
+    }
+    return system;
 }
 
 int CTextPrinter::Layout(QStringView text, int width, int limit, QPainter* painter) const {
@@ -109,7 +165,7 @@ int CTextPrinter::MeasureHeight(QStringView text, int width, int limit) const {
 
 int CTextPrinter::Print(const QString& text) {
     m_printer.setFullPage(false);
-    m_printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    m_printer.setPageMargins(PrintableMargins(m_printer.pageLayout()), QPageLayout::Millimeter);
     m_printer.setDocName(QString());
 
     QPainter painter;

@@ -9,9 +9,13 @@ class QPaintDevice;
 class QPrinter;
 class QRect;
 
-// Prints plain text on a printer: a fixed-pitch font, the whole printable area, word-wrapped at
-// the page width with tabs expanded, as many pages as the text needs. Each page takes the
-// longest prefix of the remaining text that fits its height, found by bisection.
+// Prints plain text on a printer: a fixed-pitch font, word-wrapped at the page width with tabs
+// expanded, as many pages as the text needs. Each page takes the longest prefix of the
+// remaining text that fits its height, found by bisection.
+//
+// The page is the printable area: inside the printer's hardware margins, or a quarter inch
+// (6.35 mm) on every side of a device that reports none, such as a PDF file. Larger margins
+// chosen in the print dialog's page setup are kept.
 class CTextPrinter {
   public:
     CTextPrinter(QPrinter& printer, const char* faceName, int points);
@@ -25,7 +29,9 @@ class CTextPrinter {
     int MeasureHeight(QStringView text, int width, int limit) const;
 
     // The font for `faceName` at `points` on a device of `dpiY` vertical pixels per inch. A
-    // face that is missing or not fixed-pitch is replaced by the system's fixed-pitch font.
+    // face that is missing, or whose printable ASCII characters do not all advance by the same
+    // width, is replaced by the system's fixed-pitch font, or failing that by the first
+    // installed face whose characters do.
     static QFont FixedPitchFont(const char* faceName, int points, int dpiY);
 
   private:

@@ -35,7 +35,7 @@ const DialogTemplate& DialogTemplate102() {
             {IDC_HEALTH_RATE, K::Edit, "", 239, 32, 60, 12, kValue},
             {kNone, K::Static, "Deception:", 195, 48, 43, 8, kLabel},
             {IDC_DECEPTION, K::Edit, "", 239, 46, 60, 12, kValue},
-            {kNone, K::GroupBox, "", 302, 7, 95, 56, 0},
+            {kNone, K::GroupBox, "", 302, 7, 95, 56, 0, "Run, Damage and Armor Ratings"},
             {kNone, K::Static, "Run:", 308, 20, 44, 8, kLabel},
             {IDC_RUN, K::Edit, "", 353, 18, 40, 12, kValue},
             {kNone, K::Static, "Dam. Rating:", 308, 34, 44, 8, kLabel},

@@ -13,6 +13,8 @@ const DialogTemplate* FindDialogTemplate(int id) {
             return &DialogTemplate148();
         case IDD_FIND_CREATURE_DIALOG:
             return &DialogTemplate150();
+        case IDD_CREATURE_TABLE_DIALOG:
+            return &DialogTemplate151();
         default:
             return nullptr;
     }

@@ -8,3 +8,4 @@ const DialogTemplate& DialogTemplate102();
 const DialogTemplate& DialogTemplate138();
 const DialogTemplate& DialogTemplate148();
 const DialogTemplate& DialogTemplate150();
+const DialogTemplate& DialogTemplate151();

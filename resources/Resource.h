@@ -9,6 +9,7 @@
 #define IDD_DOWNLOAD_DIALOG 138
 #define IDD_CHOOSE_FILE_DIALOG 148
 #define IDD_FIND_CREATURE_DIALOG 150
+#define IDD_CREATURE_TABLE_DIALOG 151
 
 // Strings
 #define IDS_ABOUTBOX 101
@@ -18,6 +19,8 @@
 #define IDS_ORIGINAL_CAPTION 111
 #define IDS_REVERT_CAPTION 112
 #define IDS_FIND_CREATURE 120
+#define IDS_CREATURE_TABLE 121
+#define IDS_ALL_TYPES 122
 
 // Icons
 #define IDR_MAINFRAME 128
@@ -38,6 +41,7 @@
 // System menu entries of the main window
 #define IDM_ABOUTBOX 0x0010
 #define IDM_FINDCREATURE 0x0020
+#define IDM_CREATURETABLE 0x0030
 
 // Commands: the toolbar buttons
 #define ID_COPY_REPORT 32771
@@ -145,3 +149,10 @@
 #define IDC_FIND_LIST 1092
 #define IDC_FIND_COUNT 1093
 #define IDC_FIND_SHOW 1094
+
+// Creature Table dialog controls
+#define IDC_TABLE_TEXT 1095
+#define IDC_TABLE_TYPE 1096
+#define IDC_TABLE_GRID 1097
+#define IDC_TABLE_COUNT 1098
+#define IDC_TABLE_SHOW 1099

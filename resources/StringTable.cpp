@@ -15,6 +15,8 @@ const std::map<unsigned, const char*>& Table() {
         {IDS_ORIGINAL_CAPTION, "Original Dataset"},
         {IDS_REVERT_CAPTION, "Revert Dataset"},
         {IDS_FIND_CREATURE, "&Find Creature...\tCtrl+F"},
+        {IDS_CREATURE_TABLE, "Creature &Table...\tCtrl+T"},
+        {IDS_ALL_TYPES, "All types"},
         {ID_COPY_REPORT, "Copies the data to the clipboard\nCopy to Clipboard"},
         {ID_PRINT_REPORT, "Prints the data to the printer\nPrint"},
         {ID_EXIT, "Exits the application\nExit"},

@@ -11,6 +11,8 @@
 #                  "DataFilePath" (the user's data folder, started from the delivered files,
 #                  since the user may not write in the installed program's folder) and the two
 #                  built-in download sources
+#   no-display     a first run that cannot open its display says which and ends with status
+#                  1, having made no data folder and written no setting
 #   stored-folder  with "DataFilePath" naming another folder, that folder's data are shown
 #   copy-report    Copy of the first creature gives the same report as the program of the
 #                  build folder itself
@@ -28,7 +30,7 @@
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
-    echo "usage: $0 BUILD_FOLDER first-run|stored-folder|copy-report|upgrade|package-files|scale [SCREENSHOT.png]" >&2
+    echo "usage: $0 BUILD_FOLDER first-run|no-display|stored-folder|copy-report|upgrade|package-files|scale [SCREENSHOT.png]" >&2
     exit 2
 fi
 build=$(cd "$1" && pwd)
@@ -36,7 +38,6 @@ check=$2
 screenshot=${3:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 title="Ambervale Monster Guide"
-timeout_s=${GRIMLORE_E2E_TIMEOUT:-30}
 
 # Where the window's toolbar buttons are, in the window at scale 1: the toolbar is the row
 # under the standings (Copy is the eighth slot, after two separators; Exit the eleventh).
@@ -50,6 +51,7 @@ other_folder_first="Bog Hag, Mire Hag"
 
 # shellcheck source=scripts/xvfb-session.sh
 source "$root/scripts/xvfb-session.sh"
+timeout_s=${GRIMLORE_E2E_TIMEOUT:-$event_deadline_s}
 
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -103,7 +105,7 @@ start() {
     window=$(timeout "$timeout_s" xdotool search --sync --onlyvisible --name "^$title\$" |
         head -n 1) || true
     [[ -n $window ]] || fail "$name: no window named \"$title\" within $timeout_s s"
-    sleep 1  # the first paint
+    window_drawn "$window" "$work/$name-first.png" || fail "$name: the window drew nothing"
 }
 
 click() {
@@ -168,6 +170,23 @@ first-run)
     for f in fauna.csv monsters.csv fauna.csv.original monsters.csv.original; do
         cmp -s "$program_folder/$f" "$data/$f" || fail "the user's data folder lacks the delivered $f"
     done
+    ;;
+no-display)
+    new_user_folders
+    free=99
+    while [[ -e /tmp/.X11-unix/X$free ]]; do
+        free=$((free + 1))
+    done
+    status=0
+    env -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE HOME="$work/home" \
+        GRIMLORE_REGISTRY_DIR="$work/registry" XDG_RUNTIME_DIR="$work/runtime" \
+        PATH="$prefix/bin:$PATH" DISPLAY=":$free" "${run_as[@]}" \
+        timeout "$timeout_s" grimlore >"$work/no-display.log" 2>&1 || status=$?
+    [[ $status -eq 1 ]] || fail "without a display the program ended with status $status"
+    [[ $(cat "$work/no-display.log") == "grimlore: cannot open the X display :$free" ]] ||
+        fail "without a display the program printed: $(cat "$work/no-display.log")"
+    written=$(find "$work/home" "$work/registry" -mindepth 1)
+    [[ -z $written ]] || fail "without a display the program wrote: $written"
     ;;
 stored-folder)
     new_user_folders

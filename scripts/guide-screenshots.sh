@@ -9,6 +9,7 @@
 #   download.png           the download window over the main window
 #   choose-file.png        the file choice of Revert Dataset
 #   find.png               the Find Creature window, "pale" typed and the list focused
+#   table.png              the Creature Table, "gribble" typed and sorted by Fire
 #   screenshot-debug.png   the main window of "grimlore /debug"
 #
 # The program runs from a copy of itself and its delivered data in a temporary folder, with
@@ -157,6 +158,23 @@ geometry "$find_dlg"
 shoot "$X" "$Y" "$WIDTH" "$HEIGHT" find.png
 xdotool key --clearmodifiers Escape
 wait_gone "Find Creature"
+
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+t
+table_dlg=$(find_window "Creature Table")
+xdotool key --clearmodifiers alt+n
+xdotool type --delay 80 "gribble"
+# Through the type list and the table to its header, along to Fire (the 24th column), and
+# sorted by it; the focus stays on the header, so that no text cursor blinks in the shot.
+xdotool key Tab Tab Tab
+for ((i = 0; i < 23; i++)); do
+    xdotool key Right
+done
+xdotool key space
+geometry "$table_dlg"
+shoot "$X" "$Y" "$WIDTH" "$HEIGHT" table.png
+xdotool key --clearmodifiers Escape
+wait_gone "Creature Table"
 finish
 
 start /debug

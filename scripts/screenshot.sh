@@ -16,7 +16,6 @@ exe=$1
 out=$2
 shift 2
 title="Ambervale Monster Guide"
-timeout_s=${GRIMLORE_SCREENSHOT_TIMEOUT:-30}
 
 if [[ ! -x $exe ]]; then
     echo "not an executable: $exe" >&2
@@ -31,6 +30,7 @@ for f in fauna.csv monsters.csv; do
 done
 
 source "$(dirname "$0")/xvfb-session.sh"
+timeout_s=${GRIMLORE_SCREENSHOT_TIMEOUT:-$event_deadline_s}
 
 program_session_start
 
@@ -46,15 +46,11 @@ if ! window=$(timeout "$timeout_s" xdotool search --sync --onlyvisible --name "^
     exit 1
 fi
 
-# Let the first paint finish before the picture is taken.
-sleep 1
+# The picture is taken once the first paint is on the screen; a window that draws nothing
+# (one flat colour or two) is a failure too.
 mkdir -p "$(dirname "$out")"
-xwd -silent -id "$window" >"$work/window.xwd"
-convert "xwd:$work/window.xwd" "png:$out"
-# A window that drew nothing (one flat colour or two) is a failure too.
-colours=$(convert "$out" -format %k info:)
-if ((colours < 16)); then
-    echo "the window shows only $colours colours: nothing was drawn" >&2
+if ! window_drawn "$window" "$out"; then
+    echo "the window shows only $(convert "$out" -format %k info: 2>/dev/null || echo no) colours: nothing was drawn" >&2
     exit 1
 fi
 

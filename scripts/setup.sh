@@ -12,8 +12,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils x11-apps xdotool xclip imagemagick
   poppler-utils fonts-dejavu-core fonts-liberation fonts-urw-base35
+  fonts-noto-mono fonts-droid-fallback
   xdg-utils
-  libcpp-httplib-dev zlib1g-dev nlohmann-json3-dev chromium
+  libcpp-httplib-dev zlib1g-dev libbrotli-dev nlohmann-json3-dev chromium
   dpkg-dev fakeroot lintian appstream desktop-file-utils linux-perf
 )
 

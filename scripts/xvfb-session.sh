@@ -3,6 +3,12 @@
 #   xvfb_start [WIDTHxHEIGHTxDEPTH]   starts Xvfb on a free display and exports DISPLAY
 #   xvfb_stop                         ends that Xvfb (call it from the caller's EXIT trap)
 
+# How long to wait, in seconds, for something that happens by itself (a server or program
+# starting, a window appearing or being drawn, a program ending): every wait ends as soon as it
+# happens, so this only bounds how long a failure takes, even on a machine whose cores are all
+# busy with other work.
+event_deadline_s=${GRIMLORE_EVENT_DEADLINE:-120}
+
 xvfb_pid=
 xvfb_stop() {
     if [[ -n $xvfb_pid ]]; then
@@ -20,7 +26,7 @@ xvfb_start() {
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
     xvfb_pid=$!
     local i
-    for ((i = 0; i < 100; i++)); do
+    for ((i = 0; i < event_deadline_s * 10; i++)); do
         if [[ -s $numfile ]]; then
             export DISPLAY=":$(tr -d '[:space:]' <"$numfile")"
             rm -f "$numfile"
@@ -33,6 +39,25 @@ xvfb_start() {
     done
     rm -f "$numfile"
     echo "Xvfb did not start" >&2
+    return 1
+}
+
+# window_drawn WINDOW PICTURE.png: waits until X window WINDOW has drawn itself (its picture
+# shows more than a flat colour or two; Qt puts a window's whole paint on the screen at once)
+# and saves that picture; fails (status 1) when that has not happened within $event_deadline_s
+# seconds.
+window_drawn() {
+    local window=$1 picture=$2 colours
+    local end=$((SECONDS + event_deadline_s))
+    while ((SECONDS < end)); do
+        if xwd -silent -id "$window" 2>/dev/null | convert xwd:- "png:$picture" 2>/dev/null; then
+            colours=$(convert "$picture" -format %k info: 2>/dev/null || echo 0)
+            if ((colours >= 16)); then
+                return 0
+            fi
+        fi
+        sleep 0.2
+    done
     return 1
 }
 

@@ -2,24 +2,25 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <algorithm>
 
 #include "about/GetVersionField.h"
 #include "about/VersionNumber.h"
 #include "app/CShellOpener.h"
+#include "sheet/CLinkLabelAccessible.h"
 #include "sheet/CReadableColor.h"
 
 namespace {
 
 QColor ToQColor(RgbColor c) {
     return QColor(c.red, c.green, c.blue);
-}
-
-RgbColor ToRgb(const QColor& c) {
-    return RgbColor{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
-                    static_cast<uint8_t>(c.blue())};
 }
 
 constexpr RgbColor kLinkBlue{0, 0, 255};
@@ -33,6 +34,11 @@ CStyledLabel::~CStyledLabel() {
     if (QWidget* widget = GetSafeHwnd()) {
         widget->removeEventFilter(this);
     }
+}
+
+RgbColor CStyledLabel::ToRgb(const QColor& c) {
+    return RgbColor{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+                    static_cast<uint8_t>(c.blue())};
 }
 
 RgbColor CStyledLabel::SystemWindowTextColor() {
@@ -76,6 +82,7 @@ void CStyledLabel::PreSubclassWindow() {
     widget->setAutoFillBackground(false);  // the dialog's colour shows behind the text
     widget->installEventFilter(this);
     ApplyLook();
+    ApplyLinkMode();
 }
 
 CStyledLabel& CStyledLabel::SetText(const std::string& text) {
@@ -119,7 +126,33 @@ CStyledLabel& CStyledLabel::SetHyperlink(bool link) {
         m_hoverCursor = QCursor(Qt::PointingHandCursor);
     }
     ApplyLook();
+    ApplyLinkMode();
     return *this;
+}
+
+void CStyledLabel::ApplyLinkMode() {
+    auto* label = qobject_cast<QLabel*>(GetSafeHwnd());
+    if (label == nullptr) {
+        return;
+    }
+    label->setFocusPolicy(m_notify ? Qt::StrongFocus : Qt::NoFocus);
+    CLinkLabelAccessible::Mark(label, m_notify);
+}
+
+void CStyledLabel::PaintWithFocusFrame(QEvent* paint) {
+    auto* label = qobject_cast<QLabel*>(GetSafeHwnd());
+    // The label's own painting first (QObject::event is public: the filter passes it on).
+    static_cast<QObject*>(label)->event(paint);
+    const QFontMetrics metrics(label->font());
+    const QRect text = label->contentsRect();
+    QStyleOptionFocusRect option;
+    option.initFrom(label);
+    option.rect = QRect(
+        text.topLeft(),
+        QSize(std::min(text.width(), metrics.horizontalAdvance(label->text()) + 2), text.height()));
+    option.backgroundColor = label->palette().color(QPalette::Window);
+    QPainter painter(label);
+    label->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, label);
 }
 
 CStyledLabel& CStyledLabel::SetHoverCursor(std::optional<QCursor> cursor) {
@@ -179,6 +212,25 @@ bool CStyledLabel::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::MouseButtonPress:
                 if (m_notify && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                     OpenLink();
+                }
+                break;
+            case QEvent::KeyPress: {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                                   key->key() == Qt::Key_Space;
+                if (m_notify && opens &&
+                    (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                    if (!key->isAutoRepeat()) {
+                        OpenLink();
+                    }
+                    return true;  // not the dialog's Enter: the link is what was pressed
+                }
+                break;
+            }
+            case QEvent::Paint:
+                if (m_notify && GetSafeHwnd()->hasFocus()) {
+                    PaintWithFocusFrame(event);
+                    return true;
                 }
                 break;
             case QEvent::PaletteChange:

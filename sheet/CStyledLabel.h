@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QCursor>
 #include <QFont>
 #include <QObject>
@@ -11,7 +12,9 @@
 
 // A static text with its own text colour and font style (bold, italic, underline), and an
 // optional link mode: blue underlined text, a pointing-hand cursor, and a click hands the
-// label's own text, unchanged, to the URL opener (CShellOpener::Current()). Attached to a label of
+// label's own text, unchanged, to the URL opener (CShellOpener::Current()). A link also takes
+// the focus with Tab, shows it with a focus frame around its text, opens with Enter or Space,
+// and is a link to a screen reader (CLinkLabelAccessible). Attached to a label of
 // a dialog template through DDX_Control. Every operation returns the label, so calls can be
 // chained; every change repaints the label at once, and styles given one after another accumulate.
 //
@@ -33,8 +36,9 @@ class CStyledLabel : public QObject, public CStatic {
     CStyledLabel& SetBold(int bold);
     CStyledLabel& SetItalic(unsigned char italic);
     CStyledLabel& SetUnderline(unsigned char underline);
-    // On: clicks open the text, blue (0, 0, 255), underlined, pointing-hand cursor.
-    // Off: clicks no longer open anything; colour, underline and cursor stay.
+    // On: clicks, Enter and Space open the text, blue (0, 0, 255), underlined, pointing-hand
+    // cursor, a tab stop. Off: nothing opens the text and it takes no focus; colour, underline
+    // and cursor stay.
     CStyledLabel& SetHyperlink(bool link);
     // The cursor shown while the mouse is over the label; none shows the ordinary cursor.
     CStyledLabel& SetHoverCursor(std::optional<QCursor> cursor);
@@ -52,12 +56,16 @@ class CStyledLabel : public QObject, public CStatic {
     RgbColor GetTextColor() const { return m_textColor; }
     const QFont& GetLabelFont() const { return m_logFont; }
     bool IsHyperlink() const { return m_notify; }
+    // Hands the text to the URL opener, as a click on a link does.
+    void OpenLink() const;
 
     // The colour the text is painted in on the window's present palette.
     RgbColor PaintedColor() const;
 
     // The window-text colour of the system's palette.
     static RgbColor SystemWindowTextColor();
+    // A Qt colour as the program's colours are given.
+    static RgbColor ToRgb(const QColor& color);
 
   protected:
     void PreSubclassWindow() override;
@@ -66,8 +74,10 @@ class CStyledLabel : public QObject, public CStatic {
   private:
     // Puts colour, font and cursor on the widget and repaints it at once.
     void ApplyLook();
-    // Hands m_text to the URL opener.
-    void OpenLink() const;
+    // Gives the widget the focus and the accessible interface of link mode, or takes them.
+    void ApplyLinkMode();
+    // Paints the label, then a focus frame around its text.
+    void PaintWithFocusFrame(QEvent* paint);
 
     RgbColor m_textColor;
     QFont m_logFont;

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QScreen>
 #include <QString>
 #include <string>
 
@@ -13,11 +12,18 @@
 
 namespace {
 
-// Pixels between the main window and the dialog placed beside it.
-constexpr int kGapPixels = 8;
+// "Name (Type)", each part shown as the lists show it.
+std::string ItemText(const CCreatureFinder& finder, const CCreatureFinder::Entry& entry) {
+    return CTextCodec::FromDisplay(CTextCodec::ToDisplay(CCreatureFinder::NameOf(entry)) +
+                                   QStringLiteral(" (") +
+                                   CTextCodec::ToDisplay(finder.TypeOf(entry)) + u')');
+}
 
-// The forms a name or type takes in the lists on screen: their sort key, and the text as typed.
-CCreatureFinder::TextForms ListForms(std::string_view bytes) {
+}  // namespace
+
+CFindCreatureDlg::CFindCreatureDlg(QWidget* parent) : CDialog(IDD, parent) {}
+
+CCreatureFinder::TextForms CFindCreatureDlg::ListForms(std::string_view bytes) {
     const QString shown = CTextCodec::ToDisplay(bytes);
     const QString key = CComboBoxModel::SortKeyOf(shown);
     CCreatureFinder::TextForms forms;
@@ -25,16 +31,6 @@ CCreatureFinder::TextForms ListForms(std::string_view bytes) {
     forms.typed = CTextCodec::ToUtf8(bytes);
     return forms;
 }
-
-// "Name (Type)", each part shown as the lists show it.
-std::string ItemText(const CCreatureFinder::Entry& entry) {
-    return CTextCodec::FromDisplay(CTextCodec::ToDisplay(entry.name) + QStringLiteral(" (") +
-                                   CTextCodec::ToDisplay(entry.type) + u')');
-}
-
-}  // namespace
-
-CFindCreatureDlg::CFindCreatureDlg(QWidget* parent) : CDialog(IDD, parent) {}
 
 CFindCreatureDlg::~CFindCreatureDlg() = default;
 
@@ -62,36 +58,9 @@ bool CFindCreatureDlg::OnInitDialog() {
 }
 
 void CFindCreatureDlg::Open(CGrimloreDlg& main) {
-    if (!HasWindow()) {
-        if (!Create(&main)) {
-            return;
-        }
-        PlaceBeside(main);
+    if (OpenBeside(main, kTextId)) {
+        m_textEdit.SetSel(0, -1);
     }
-    ShowWindow(SW_SHOW);
-    raise();
-    activateWindow();
-    GotoDlgCtrl(m_textEdit.GetSafeHwnd());
-    m_textEdit.SetSel(0, -1);
-}
-
-void CFindCreatureDlg::PlaceBeside(CGrimloreDlg& main) {
-    QRect beside;
-    main.GetWindowRect(beside);
-    QRect own;
-    GetWindowRect(own);
-    const QScreen* screen = main.screen();
-    const QRect room = screen != nullptr ? screen->availableGeometry() : QRect();
-    // To the right of the main window, else to its left, so that the sheet stays in view.
-    for (const int x :
-         {beside.right() + 1 + kGapPixels, beside.left() - kGapPixels - own.width()}) {
-        const QRect place(QPoint(x, beside.top()), own.size());
-        if (room.contains(place)) {
-            MoveWindow(place, false);
-            return;
-        }
-    }
-    CenterWindow(&main);
 }
 
 void CFindCreatureDlg::Refresh() {
@@ -116,14 +85,24 @@ void CFindCreatureDlg::ListMatches() {
     }
     m_list.ResetContent();
     for (const CCreatureFinder::Entry* entry : matches.shown) {
-        m_list.AddString(ItemText(*entry), const_cast<CreatureRecord*>(entry->record));
+        m_list.AddString(ItemText(m_finder, *entry), const_cast<CreatureRecord*>(entry->record));
     }
     // The first match is the one Enter shows.
     m_list.SetCurSel(matches.shown.empty() ? -1 : 0);
     if (list != nullptr) {
         list->setUpdatesEnabled(true);
     }
-    m_countLabel.SetWindowText(text.empty() ? std::string() : CCreatureFinder::CountText(matches));
+    const std::string count = text.empty() ? std::string() : CCreatureFinder::CountText(matches);
+    m_countLabel.SetWindowText(count);
+    // A screen reader gets the count, or what to do while nothing is typed, as the line's name
+    // and as the list's description; each change of them is announced to it.
+    const QString spoken = QString::fromUtf8(count.empty() ? kNothingTypedText : count.c_str());
+    if (QWidget* label = m_countLabel.GetSafeHwnd()) {
+        label->setAccessibleName(spoken);
+    }
+    if (list != nullptr) {
+        list->setAccessibleDescription(spoken);
+    }
 }
 
 void CFindCreatureDlg::OnShow() {

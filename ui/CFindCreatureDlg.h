@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "app/CDialog.h"
 #include "app/CEdit.h"
@@ -15,7 +16,8 @@ class CGrimloreDlg;
 // the first kMostShown of them, and says how many matched. The list follows every keystroke
 // and every reload of the dataset. "&Show" (also Enter, and a double click on an item) shows
 // the chosen creature in the main window as choosing it there would; Down in the text box goes
-// to the list. "Close", Esc and the close box close it. Its window is a child of the main
+// to the list. The count is also the count line's accessible name and the list's accessible
+// description. "Close", Esc and the close box close it. Its window is a child of the main
 // window, so it is greyed while the main window is; it does nothing unless its owner is the
 // main window.
 class CFindCreatureDlg : public CDialog {
@@ -30,11 +32,17 @@ class CFindCreatureDlg : public CDialog {
     static constexpr int kShowId = IDC_FIND_SHOW;
     // The most creatures listed: enough to pick from, few enough to list at every keystroke.
     static constexpr size_t kMostShown = 500;
+    // What a screen reader hears of the count line, and of the list, while no text is typed.
+    static constexpr char kNothingTypedText[] = "type part of a name to list creatures";
     // Opens the dialog from the main window; in the dialog, goes back to the text box.
     static constexpr QKeyCombination kFindKey = Qt::CTRL | Qt::Key_F;
 
     explicit CFindCreatureDlg(QWidget* parent = nullptr);
     ~CFindCreatureDlg() override;
+
+    // The forms a name or type takes in the lists on screen: their sort key, and the text as
+    // typed.
+    static CCreatureFinder::TextForms ListForms(std::string_view bytes);
 
     // Opens the dialog beside `main`, or brings it to the front when it is open; the text box
     // then has the focus with its text selected.
@@ -61,7 +69,6 @@ class CFindCreatureDlg : public CDialog {
   private:
     // The owner when it is the main window, else null.
     CGrimloreDlg* MainWindow() const;
-    void PlaceBeside(CGrimloreDlg& main);
     void ListMatches();
 
     CCreatureFinder m_finder;

@@ -125,6 +125,8 @@ CGrimloreDlg::CGrimloreDlg(BOOL debug, CWnd* parent)
     m_bReuseBrowserWindow = FALSE;
     auto* find = new QShortcut(QKeySequence(CFindCreatureDlg::kFindKey), this);
     QObject::connect(find, &QShortcut::activated, this, [this]() { OnFindCreature(); });
+    auto* table = new QShortcut(QKeySequence(CCreatureTableDlg::kTableKey), this);
+    QObject::connect(table, &QShortcut::activated, this, [this]() { OnCreatureTable(); });
 }
 
 CGrimloreDlg::~CGrimloreDlg() {
@@ -174,6 +176,7 @@ bool CGrimloreDlg::OnInitDialog() {
     if (CMenu* systemMenu = GetSystemMenu(); systemMenu != nullptr && !aboutText.empty()) {
         systemMenu->AppendMenu(MF_SEPARATOR);
         systemMenu->AppendMenu(MF_STRING, IDM_FINDCREATURE, LoadString(IDS_FIND_CREATURE));
+        systemMenu->AppendMenu(MF_STRING, IDM_CREATURETABLE, LoadString(IDS_CREATURE_TABLE));
         systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, aboutText);
     }
 
@@ -249,6 +252,8 @@ void CGrimloreDlg::OnSysCommand(UINT nID, LPARAM lParam) {
         OnAboutBox();
     } else if ((nID & 0xFFF0) == IDM_FINDCREATURE) {
         OnFindCreature();
+    } else if ((nID & 0xFFF0) == IDM_CREATURETABLE) {
+        OnCreatureTable();
     } else if ((nID & 0xFFF0) == SC_CLOSE && m_downloadDlg.HasWindow()) {
         // The download dialog is modal to the user: the window stays until it has closed.
     } else {
@@ -338,7 +343,8 @@ void CGrimloreDlg::OnDisplayWebPage() {
     if (m_pBrowser == nullptr) {
         m_pBrowser = CreateBrowser();
     }
-    const std::string url = CreaturePageUrl(m_currentFaunaId);
+    // The id as the window shows it, in UTF-8, encoded as one query value.
+    const std::string url = CreaturePageUrl(CTextCodec::ToUtf8(m_currentFaunaId));
     if (m_pBrowser != nullptr && m_pBrowser->IsKindOf(RUNTIME_CLASS(CWebBrowser2))) {
         // A false result may still leave a browser to navigate, only without its events.
         m_pBrowser->Connect();
@@ -349,7 +355,7 @@ void CGrimloreDlg::OnDisplayWebPage() {
         }
     }
     // No browser that can be driven: the desktop's own browser shows the page, undriven.
-    CShellOpener::Current().Open(CTextCodec::ToUtf8(url));
+    CShellOpener::Current().Open(url);
 }
 
 CWebBrowser2* CGrimloreDlg::CreateBrowser() {
@@ -430,12 +436,18 @@ void CGrimloreDlg::ShowDownloadProgress(uint32_t bytes, uint32_t total, bool ann
     // transfer costs one paint per frame, not one per line. Most reports change one text, or
     // none.
     const std::string percentText = CDownloadProgressText::PercentText(percent);
+    bool changed = false;
     if (m_downloadDlg.m_percentLabel.GetWindowText() != percentText) {
         m_downloadDlg.m_percentLabel.SetWindowText(percentText);
+        changed = true;
     }
     const std::string byteText = CDownloadProgressText::ByteText(bytes, total, announced);
     if (m_downloadDlg.m_byteLabel.GetWindowText() != byteText) {
         m_downloadDlg.m_byteLabel.SetWindowText(byteText);
+        changed = true;
+    }
+    if (changed) {
+        m_downloadDlg.DescribeProgress();
     }
 }
 
@@ -557,6 +569,10 @@ void CGrimloreDlg::OnFindCreature() {
     m_findDlg.Open(*this);
 }
 
+void CGrimloreDlg::OnCreatureTable() {
+    m_tableDlg.Open(*this);
+}
+
 void CGrimloreDlg::OnSelchangeName() {
     // Every caption style below repaints its label at once; the window is painted once
     // instead, with the whole sheet in place.
@@ -653,6 +669,7 @@ void RefreshAfterReload(void* context) {
     if (CGrimloreDlg* dlg = CGrimloreDlg::FromObject(static_cast<CObject*>(context))) {
         dlg->FillTypeList();
         dlg->m_findDlg.Refresh();
+        dlg->m_tableDlg.Refresh();
     }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/CWinThread.h"
 #include "resources/Resource.h"
 #include "sheet/CStyledLabel.h"
+#include "ui/CCreatureTableDlg.h"
 #include "ui/CFindCreatureDlg.h"
 
 class CWebBrowser2;
@@ -62,6 +63,9 @@ class CGrimloreDlg : public CDialog {
     // Ctrl+F and the window menu's "&Find Creature...": opens the Find Creature dialog, or
     // brings it to the front.
     void OnFindCreature();
+    // Ctrl+T and the window menu's "Creature &Table...": opens the Creature Table, or brings it
+    // to the front.
+    void OnCreatureTable();
     void OnReuseWindow();
     void OnRevertDataset();
     void OnOriginalDataset();
@@ -114,6 +118,7 @@ class CGrimloreDlg : public CDialog {
     CChooseFileDlg m_chooseFileDlg;
     CDownloadDlg m_downloadDlg;
     CFindCreatureDlg m_findDlg{this};
+    CCreatureTableDlg m_tableDlg{this};
     std::unique_ptr<CWinThread> m_pDownloadThread;  // the running worker, null when none runs
     CStopRequest m_downloadStop;
     CProgressHandOff m_downloadProgress;

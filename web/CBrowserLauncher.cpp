@@ -13,6 +13,9 @@ namespace {
 
 constexpr const char* kBrowserVariable = "GRIMLORE_BROWSER";
 constexpr const char* kProfilePattern = "grimlore-browser-XXXXXX";
+// A browser's start and first page take a few seconds; a browser still silent after this
+// long is not going to be driven.
+constexpr int kStartTimeoutMs = 30000;
 
 bool IsExecutableFile(const std::string& path) {
     struct stat info {};
@@ -94,6 +97,10 @@ std::vector<std::string> CBrowserLauncher::Arguments(const std::string& profileF
     }
     arguments.push_back("about:blank");
     return arguments;
+}
+
+int CBrowserLauncher::StartTimeoutMs() const {
+    return kStartTimeoutMs;
 }
 
 std::unique_ptr<CBrowserProcess> CBrowserLauncher::Launch() {

@@ -27,6 +27,9 @@ class CBrowserLauncher : public CReplaceableService<CBrowserLauncher> {
     virtual std::vector<std::string> Arguments(const std::string& profileFolder) const;
     // Starts a browser in a new profile folder; null when none could be started.
     virtual std::unique_ptr<CBrowserProcess> Launch();
+    // How long, in milliseconds, a browser just started may take to come under control with
+    // its first page before the program lets it go.
+    virtual int StartTimeoutMs() const;
 
     // `name` looked up like a shell looks up a command: a name with a "/" is taken as it is,
     // any other in the folders of PATH (empty or relative entries skipped); nothing when no

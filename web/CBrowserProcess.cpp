@@ -42,10 +42,12 @@ struct Report {
     int value;
 };
 
-// How often a keeper looks whether the browser has gone once its pipe has closed; how many
-// times it looks for the browser's main process, then for its helpers; and how many times it
-// tries to remove the profile (a helper may still be writing into it).
+// How often a keeper looks whether the browser has gone once its pipe has closed, and how
+// often once the browser has taken longer than its first checks; how many times it looks for
+// the browser's helpers after the browser has ended; and how many times it tries to remove
+// the profile (a helper may still be writing into it).
 constexpr long kCheckNanoseconds = 50L * 1000 * 1000;
+constexpr long kSlowCheckSeconds = 1;
 constexpr int kMainProcessChecks = 200;
 constexpr int kHelperChecks = 40;
 constexpr int kRemoveAttempts = 50;
@@ -58,6 +60,8 @@ constexpr const char* kRemoveProgram = "/bin/rm";
 constexpr const char* kKeeperName = "grimlore-keeper";
 constexpr const char* kKeeperBrowserVariable = "GRIMLORE_KEEPER_BROWSER";
 constexpr const char* kKeeperProfileVariable = "GRIMLORE_KEEPER_PROFILE";
+// The browser's start time as its /proc stat file gave it (field 22); 0 or missing: unknown.
+constexpr const char* kKeeperStartedVariable = "GRIMLORE_KEEPER_STARTED";
 constexpr const char* kOwnProgram = "/proc/self/exe";
 
 int MoveAbove(int fd) {
@@ -144,8 +148,10 @@ bool PrepareChild(int devNull) {
 }
 
 // Whether process `pid` has ended (gone, or a zombie that no one has reaped yet).
-// `statPath` is its /proc stat file.
-bool ProcessEnded(pid_t pid, const char* statPath) {
+// `statPath` is its /proc stat file. `started` is the process's start time as first seen
+// here, 0 until then: a process of that number that started at another time is another
+// program, which took the number of the ended one.
+bool ProcessEnded(pid_t pid, const char* statPath, unsigned long long& started) {
     if (::kill(pid, 0) != 0 && errno == ESRCH) {
         return true;
     }
@@ -160,14 +166,33 @@ bool ProcessEnded(pid_t pid, const char* statPath) {
         return true;
     }
     buffer[n] = '\0';
-    // "pid (name) state ...": the state follows the last ')'.
+    // "pid (name) state ...": the state, field 3, follows the last ')'.
     const char* state = nullptr;
     for (ssize_t i = 0; i < n; ++i) {
         if (buffer[i] == ')') {
             state = buffer + i;
         }
     }
-    return state == nullptr || state[1] == '\0' || state[2] == 'Z' || state[2] == 'X';
+    if (state == nullptr || state[1] == '\0' || state[2] == 'Z' || state[2] == 'X') {
+        return true;
+    }
+    constexpr int kStateField = 3;
+    constexpr int kStartTimeField = 22;
+    const char* field = state + 2;
+    for (int k = kStateField; k < kStartTimeField && field != nullptr; ++k) {
+        field = std::strchr(field, ' ');
+        if (field != nullptr) {
+            ++field;
+        }
+    }
+    unsigned long long startTime = 0;
+    for (; field != nullptr && *field >= '0' && *field <= '9'; ++field) {
+        startTime = startTime * 10 + static_cast<unsigned long long>(*field - '0');
+    }
+    if (started == 0) {
+        started = startTime;
+    }
+    return startTime != started;
 }
 
 // Runs `body` in a new process of its own session that is no child of this one (the
@@ -244,8 +269,8 @@ void NameKeeper() {
 // reads and drops the browser's messages until the pipe closes, waits for the browser
 // `browser` (whose /proc stat file is `statPath`) and its helpers to end, then removes the
 // profile folder with `removeArgv` ("rm -rf -- folder"). Async-signal-safe; never returns.
-[[noreturn]] void Keep(pid_t browser, const char* statPath, const char* folder,
-                       const char* const* removeArgv) {
+[[noreturn]] void Keep(pid_t browser, unsigned long long browserStarted, const char* statPath,
+                       const char* folder, const char* const* removeArgv) {
     char* noEnvironment[] = {nullptr};
     const int flags = ::fcntl(kBrowserMessageFd, F_GETFL);
     ::fcntl(kBrowserMessageFd, F_SETFL, flags & ~O_NONBLOCK);
@@ -257,11 +282,14 @@ void NameKeeper() {
         }
         break;
     }
-    // The pipe may close a moment before the browser has finished with its profile, and its
-    // helper processes (its process group) may outlive it a little.
+    // The pipe may close well before the browser has finished with its profile, which is in
+    // use for as long as the browser runs; its helper processes (its process group) may outlive
+    // it a little.
     const timespec step{0, kCheckNanoseconds};
-    for (int i = 0; i < kMainProcessChecks && !ProcessEnded(browser, statPath); ++i) {
-        ::nanosleep(&step, nullptr);
+    const timespec slowStep{kSlowCheckSeconds, 0};
+    for (int quick = 0; !ProcessEnded(browser, statPath, browserStarted);) {
+        ::nanosleep(quick < kMainProcessChecks ? &step : &slowStep, nullptr);
+        quick += quick < kMainProcessChecks ? 1 : 0;
     }
     for (int i = 0; i < kHelperChecks && ::kill(-browser, 0) == 0; ++i) {
         ::nanosleep(&step, nullptr);
@@ -312,11 +340,20 @@ bool ParseProcessId(const char* text, pid_t& pid) {
     if (browserText == nullptr || folder == nullptr || !ParseProcessId(browserText, browser)) {
         ::_exit(127);
     }
+    unsigned long long started = 0;
+    if (const char* startedText = std::getenv(kKeeperStartedVariable)) {
+        char* end = nullptr;
+        errno = 0;
+        started = std::strtoull(startedText, &end, 10);
+        if (errno != 0 || end == startedText || *end != '\0') {
+            started = 0;
+        }
+    }
     NameKeeper();
     char statPath[32];
     std::snprintf(statPath, sizeof statPath, "/proc/%d/stat", static_cast<int>(browser));
     const char* removeArgv[] = {"rm", "-rf", "--", folder, nullptr};
-    Keep(browser, statPath, folder, removeArgv);
+    Keep(browser, started, statPath, folder, removeArgv);
 }
 
 // An entry of an environment array ("NAME=value") of the variable `name`.
@@ -437,20 +474,28 @@ pid_t CBrowserProcess::Release() {
     const char* stat = statPath.c_str();
     const char* folder = m_profileFolder.c_str();
     const char* removeArgv[] = {"rm", "-rf", "--", folder, nullptr};
+    const pid_t browser = m_pid;
+    // Its start time, read before the keeper exists, so that the keeper never takes another
+    // program that gets the number later for the browser.
+    unsigned long long browserStarted = 0;
+    ProcessEnded(browser, stat, browserStarted);
     const char* keeperArgv[] = {kKeeperName, nullptr};
     std::string browserEntry = std::string(kKeeperBrowserVariable) + "=" + std::to_string(m_pid);
+    std::string startedEntry =
+        std::string(kKeeperStartedVariable) + "=" + std::to_string(browserStarted);
     std::string profileEntry = std::string(kKeeperProfileVariable) + "=" + m_profileFolder;
     std::vector<char*> keeperEnvironment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (!IsEntryOf(*entry, kKeeperBrowserVariable) &&
+            !IsEntryOf(*entry, kKeeperStartedVariable) &&
             !IsEntryOf(*entry, kKeeperProfileVariable)) {
             keeperEnvironment.push_back(*entry);
         }
     }
     keeperEnvironment.push_back(browserEntry.data());
+    keeperEnvironment.push_back(startedEntry.data());
     keeperEnvironment.push_back(profileEntry.data());
     keeperEnvironment.push_back(nullptr);
-    const pid_t browser = m_pid;
     const int commandFd = m_commandFd;
     const int messageFd = m_messageFd;
     const CDescriptorCloser closer;
@@ -470,7 +515,7 @@ pid_t CBrowserProcess::Release() {
                 // (RunKeeperIfStartedAsOne takes over); else the keeper is this copy.
                 ::execve(kOwnProgram, const_cast<char**>(keeperArgv), keeperEnvironment.data());
                 NameKeeper();
-                Keep(browser, stat, folder, removeArgv);
+                Keep(browser, browserStarted, stat, folder, removeArgv);
             },
             failure);
         ::close(devNull);

@@ -22,9 +22,6 @@ namespace {
 // How much of the browser's output is read at a time; the notifier fires again for the rest.
 constexpr size_t kReadChunk = 64 * 1024;
 
-// How long a browser may take from its start to its first page under control.
-constexpr int kStartTimeoutMs = 30000;
-
 unsigned g_lastConnection = 0;
 
 }  // namespace
@@ -124,7 +121,7 @@ void CWebBrowser2::WaitUntilReady() {
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timeout.start(kStartTimeoutMs);
+    timeout.start(CBrowserLauncher::Current().StartTimeoutMs());
     QEventLoop* outer = m_pStartLoop;
     m_pStartLoop = &loop;
     loop.exec(QEventLoop::ExcludeUserInputEvents);

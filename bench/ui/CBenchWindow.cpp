@@ -3,9 +3,11 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "bench/CSyntheticDataset.h"
 #include "ui/CGrimloreDlg.h"
 
 CBenchWindow::CBenchWindow(const char* prefix) {
@@ -51,4 +53,11 @@ bool CBenchWindow::Open(const std::string& moreRegistry) {
     m_dlg->show();
     QApplication::processEvents();
     return true;
+}
+
+bool CBenchWindow::OpenOnMadeUpCreatures(size_t creatures) {
+    if (const char* count = std::getenv("GRIMLORE_BENCH_CREATURES")) {
+        creatures = std::strtoul(count, nullptr, 10);
+    }
+    return !m_folder.empty() && CSyntheticDataset::Write(m_folder, creatures) && Open();
 }

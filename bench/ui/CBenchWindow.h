@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ class CBenchWindow {
     // Writes system.reg with the folder as "DataFilePath" followed by `moreRegistry` (further
     // lines of the file), then creates and shows the window. False when either fails.
     bool Open(const std::string& moreRegistry = {});
+    // Writes a made-up dataset (CSyntheticDataset) of GRIMLORE_BENCH_CREATURES creatures, else
+    // `creatures`, into the folder, then opens the window on it. False when either fails.
+    bool OpenOnMadeUpCreatures(size_t creatures);
 
     CGrimloreDlg* Window() const { return m_dlg.get(); }
 

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/CSyntheticDataset.h"
 #include "bench/ui/CBenchWindow.h"
 #include "bench/ui/QtBenchmarkMain.h"
 #include "ui/CGrimloreDlg.h"
@@ -22,14 +21,7 @@ constexpr size_t kDefaultCreatures = 100000;
 
 class CWindowOnManyCreatures {
   public:
-    CWindowOnManyCreatures() {
-        size_t creatures = kDefaultCreatures;
-        if (const char* count = std::getenv("GRIMLORE_BENCH_CREATURES")) {
-            creatures = std::strtoul(count, nullptr, 10);
-        }
-        m_ok = !m_window.Folder().empty() &&
-               CSyntheticDataset::Write(m_window.Folder(), creatures) && m_window.Open();
-    }
+    CWindowOnManyCreatures() : m_ok(m_window.OpenOnMadeUpCreatures(kDefaultCreatures)) {}
     CGrimloreDlg* Window() const { return m_ok ? m_window.Window() : nullptr; }
 
   private:

@@ -2,6 +2,8 @@
 // information, so the box reads it from its own executable as the program does.
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -102,6 +104,26 @@ class CAboutDlgWidgetTest : public QObject {
                 box->setFocus();
                 QTest::keyClick(box, Qt::Key_A);  // typing changes nothing
                 QCOMPARE(dlg.GetDlgItemText(1012), text);
+
+                // Nor can a screen reader change it; it reads it whole, line by line.
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+                QVERIFY(iface->state().readOnly);
+                QVERIFY(!iface->state().editable);
+                QVERIFY(iface->state().multiLine);
+                QVERIFY(iface->editableTextInterface() == nullptr);
+                iface->setText(QAccessible::Value, QStringLiteral("777"));
+                QCOMPARE(dlg.GetDlgItemText(1012), text);
+                QAccessibleTextInterface* read = iface->textInterface();
+                QVERIFY(read != nullptr);
+                QCOMPARE(read->text(0, read->characterCount()), box->toPlainText());
+                int start = -1;
+                int end = -1;
+                const QString firstLine =
+                    read->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+                QCOMPARE(start, 0);
+                QCOMPARE(firstLine.trimmed(), box->toPlainText().section(u'\n', 0, 0).trimmed());
+                QVERIFY(read->characterRect(0).isValid());
+                QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Licensing"));
             },
             false);
     }
@@ -135,6 +157,99 @@ class CAboutDlgWidgetTest : public QObject {
                 QTest::mouseClick(dlg.GetDlgItem(1068), Qt::LeftButton);
                 QTest::mouseClick(dlg.GetDlgItem(1067), Qt::LeftButton);
                 QCOMPARE(opener.m_opened.size(), size_t{1});
+            },
+            false);
+    }
+
+    // From OK, Tab reaches the three links in their order, then the licensing text; Enter or
+    // Space on a link opens it and leaves the box open.
+    void linksAreReachedWithTabAndOpenWithEnterOrSpace() {
+        CRecordingShellOpener opener;
+        CAboutDlg dlg;
+        RunModal(
+            dlg,
+            [&] {
+                QCOMPARE(dlg.focusWidget(), dlg.GetDlgItem(IDOK));
+                const int order[] = {1071, 1070, 1072, 1012, IDOK};
+                for (const int id : order) {
+                    QTest::keyClick(dlg.focusWidget(), Qt::Key_Tab);
+                    QCOMPARE(dlg.focusWidget(), dlg.GetDlgItem(id));
+                }
+                QTest::keyClick(dlg.focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(dlg.focusWidget(), Qt::Key_Return);
+                QTest::keyClick(dlg.focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(dlg.focusWidget(), Qt::Key_Space);
+                QTest::keyClick(dlg.focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(dlg.focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+                QCOMPARE(opener.m_opened, (std::vector<std::string>{kWebPage, kMail, kPartner}));
+                QVERIFY(dlg.isVisible());
+                // A label that is no link takes no focus and opens nothing.
+                QCOMPARE(dlg.GetDlgItem(1068)->focusPolicy(), Qt::NoFocus);
+            },
+            false);
+    }
+
+    // The link that Tab has reached shows the focus: it is drawn otherwise than without it,
+    // and as before once Tab moves on.
+    void theFocusedLinkShowsItsFocus() {
+        CAboutDlg dlg;
+        RunModal(
+            dlg,
+            [&] {
+                QWidget* link = dlg.GetDlgItem(1071);
+                const QImage unfocused = link->grab().toImage();
+                QTest::keyClick(dlg.focusWidget(), Qt::Key_Tab);
+                QCOMPARE(dlg.focusWidget(), link);
+                QVERIFY(link->grab().toImage() != unfocused);
+                QTest::keyClick(dlg.focusWidget(), Qt::Key_Tab);
+                QCOMPARE(link->grab().toImage(), unfocused);
+            },
+            false);
+    }
+
+    // A screen reader meets each link as a link with its text, which its press action opens,
+    // and each image by what it shows.
+    void aScreenReaderMeetsLinksAndImagesByWhatTheyAre() {
+        CRecordingShellOpener opener;
+        CAboutDlg dlg;
+        RunModal(
+            dlg,
+            [&] {
+                const struct {
+                    int id;
+                    std::string target;
+                } links[] = {{1071, kWebPage}, {1070, kMail}, {1072, kPartner}};
+                for (const auto& link : links) {
+                    QAccessibleInterface* iface =
+                        QAccessible::queryAccessibleInterface(dlg.GetDlgItem(link.id));
+                    QVERIFY(iface != nullptr);
+                    QCOMPARE(iface->role(), QAccessible::Link);
+                    QCOMPARE(iface->text(QAccessible::Name), QString::fromStdString(link.target));
+                    QVERIFY(iface->state().focusable);
+                    QVERIFY(iface->state().linked);
+                    QAccessibleActionInterface* actions = iface->actionInterface();
+                    QVERIFY(actions != nullptr);
+                    QVERIFY(
+                        actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+                    actions->doAction(QAccessibleActionInterface::pressAction());
+                    QCOMPARE(opener.m_opened.back(), link.target);
+                }
+                QCOMPARE(opener.m_opened.size(), size_t{3});
+                // The version labels are plain text.
+                QCOMPARE(QAccessible::queryAccessibleInterface(dlg.GetDlgItem(1069))->role(),
+                         QAccessible::StaticText);
+
+                QStringList images;
+                for (QLabel* label : dlg.findChildren<QLabel*>()) {
+                    if (!label->pixmap().isNull()) {
+                        images << QAccessible::queryAccessibleInterface(label)->text(
+                            QAccessible::Name);
+                    }
+                }
+                images.sort();
+                QCOMPARE(images, (QStringList{"Ambervale Monster Guide icon",
+                                              "Tallowick emblem, a row of golden coins",
+                                              "Thornwick emblem, a round blue seal"}));
             },
             false);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -138,6 +139,31 @@ TEST(GetVersionField, TheFirstTranslationChoosesTheTableByDefault) {
     const std::string path = folder / "program";
     ASSERT_TRUE((VersionedFile{{english, german}, {{0x0407, 0x04E4}}}.Write(path)));
     EXPECT_EQ(Read("ProductName", path.c_str(), "040904B0"), "Monster Guide");
+}
+
+// A translation entry too short for one pair names no table: the default one is read, and
+// the bytes after the entry's value (here the rest of a pair naming another table) are not.
+TEST(GetVersionField, ATranslationShorterThanAPairFallsBackToTheDefaultTable) {
+    const VersionedFile file{{{"040904B0", {{"ProductName", "Monster Guide"}}},
+                              {"040704E4", {{"ProductName", "Monsterf\xfchrer"}}}},
+                             {{0x0407, 0x04E4}}};
+    std::vector<unsigned char> block = file.Block();
+    const std::string key = "Translation";
+    const auto at = std::search(block.begin(), block.end(), key.begin(), key.end());
+    ASSERT_NE(at, block.end());
+    // The node's header ends just before its key: length, value length, type.
+    const size_t valueLength = static_cast<size_t>(at - block.begin()) - 4;
+    ASSERT_EQ(block[valueLength], 4);
+    CTemporaryFolder folder;
+    for (unsigned char length : {0, 2, 3}) {
+        SCOPED_TRACE(int{length});
+        block[valueLength] = length;
+        const std::vector<unsigned char> image =
+            ElfImageBuilder().Add(".text", {0x90, 0xc3}).Add(kVersionInfoSection, block).Build();
+        const std::string path = folder / "program";
+        folder.Write("program", std::string(image.begin(), image.end()));
+        EXPECT_EQ(Read("ProductName", path.c_str()), "Monster Guide");
+    }
 }
 
 TEST(GetVersionField, FilesWithoutVersionInformationFindNothing) {

@@ -1,6 +1,8 @@
 // Drop-down lists: sorted insertion ignoring case, attached pointers, selection and errors.
 #include <QComboBox>
 #include <QtTest>
+#include <algorithm>
+#include <numeric>
 #include <optional>
 
 #include "app/CComboBox.h"
@@ -15,6 +17,7 @@ class CComboBoxWidgetTest : public QObject {
     void AttachedPointersFollowTheirItems();
     void LargeFillMatchesAFullSort();
     void EachAddedItemIsGivenItsPlace();
+    void EachOfManyItemsAddedInARowIsGivenItsPlace();
     void FillAtOnceMatchesFillingOneByOne();
     void SelectionStaysOnItsItemWhileItemsArrive();
     void TheViewShowsTheItemsOnceTheEventLoopRuns();
@@ -144,6 +147,57 @@ void CComboBoxWidgetTest::EachAddedItemIsGivenItsPlace() {
         std::string text;
         s.box.GetLBText(i, text);
         QCOMPARE(QString::fromStdString(text).toCaseFolded(), folded[static_cast<size_t>(i)]);
+    }
+}
+
+void CComboBoxWidgetTest::EachOfManyItemsAddedInARowIsGivenItsPlace() {
+    // Enough items, added in scrambled order with nothing read between them, for the order
+    // kept while they wait to be shown to grow three levels deep. Each place is checked
+    // against the items' order sorted once: an item lands after every earlier item whose
+    // case-folded text sorts before it or equals it.
+    constexpr int kItems = 40000;
+    std::vector<std::string> names;
+    std::vector<QString> folded;
+    for (int i = 0; i < kItems; ++i) {
+        const int n = (i * 7919) % kItems;  // 7919 is prime to 40000: every n once
+        std::string name =
+            (n % 3 == 0 ? "Greater Gribble of the Fen " : "g") + std::to_string((n * 31) % 12011);
+        if (n % 7 == 0) {
+            name[0] = static_cast<char>(name[0] ^ 0x20);  // the other case
+        }
+        folded.push_back(QString::fromStdString(name).toCaseFolded());
+        names.push_back(std::move(name));
+    }
+    std::vector<int> order(kItems);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return folded[size_t(a)] < folded[size_t(b)]; });
+    std::vector<int> position(kItems);
+    for (int p = 0; p < kItems; ++p) {
+        position[size_t(order[size_t(p)])] = p;
+    }
+    // How many of the items added so far sort before a position (a Fenwick tree).
+    std::vector<int> added(kItems + 1, 0);
+    const auto countBefore = [&](int p) {
+        int count = 0;
+        for (; p > 0; p -= p & -p) {
+            count += added[size_t(p)];
+        }
+        return count;
+    };
+    SortedBox s;
+    for (int i = 0; i < kItems; ++i) {
+        const int p = position[size_t(i)];
+        QCOMPARE(s.box.AddString(names[size_t(i)]), countBefore(p));
+        for (int k = p + 1; k <= kItems; k += k & -k) {
+            ++added[size_t(k)];
+        }
+    }
+    QCOMPARE(s.box.GetCount(), kItems);
+    for (int p = 0; p < kItems; ++p) {
+        std::string text;
+        s.box.GetLBText(p, text);
+        QCOMPARE(text, names[size_t(order[size_t(p)])]);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -112,6 +113,29 @@ TEST(CCommandLineAnswer, AnswerThatCannotBeWrittenIsAnError) {
     std::ostringstream err;
     EXPECT_EQ(CCommandLineAnswer::Answer(2, argv, out, err), 1);
     EXPECT_EQ(err.str(), "grimlore: cannot write the answer\n");
+}
+
+TEST(CCommandLineAnswer, UsageFitsSeventyNineColumnsWithItsOptionListSetApart) {
+    constexpr size_t kColumns = 79;
+    std::istringstream usage(Answer({"--help"}).out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(usage, line);) {
+        EXPECT_LE(line.size(), kColumns) << line;
+        EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+        lines.push_back(line);
+    }
+    // The option list: from the first line that starts with an option to the last; a blank
+    // line on either side.
+    const auto isOption = [](const std::string& line) {
+        return line.rfind("  /", 0) == 0 || line.rfind("  --", 0) == 0;
+    };
+    const auto first = std::find_if(lines.begin(), lines.end(), isOption);
+    const auto last = std::find_if(lines.rbegin(), lines.rend(), isOption).base();
+    ASSERT_NE(first, lines.end());
+    ASSERT_NE(first, lines.begin());
+    EXPECT_EQ(*(first - 1), "");
+    ASSERT_NE(last, lines.end());
+    EXPECT_EQ(*last, "") << *last;
 }
 
 TEST(CCommandLineAnswer, UsageNamesTheSwitchTheFilesAndTheManualPagesVariables) {

@@ -49,15 +49,25 @@ const DialogTemplate& Template(int id) {
     return *t;
 }
 
-// The widgets of a built template, by template index.
+// The widgets of a built template: the window's controls, each group box followed by the
+// controls it holds.
 QList<QWidget*> Widgets(CDialog& dialog) {
     QList<QWidget*> out;
     for (QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!w->isWindow()) {
-            out.append(w);
+        if (w->isWindow()) {
+            continue;
+        }
+        out.append(w);
+        if (qobject_cast<QGroupBox*>(w) != nullptr) {
+            out.append(w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
         }
     }
     return out;
+}
+
+// Where a control stands in its window.
+QRect InWindow(const QWidget* w) {
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
 }
 
 // The caption of a label or group box built for a control of `kind`; nothing for any other
@@ -77,8 +87,8 @@ std::optional<QString> Caption(QWidget* w, DialogControlKind kind) {
 QString Describe(const QWidget* w) {
     return QStringLiteral("%1 '%2' %3,%4 %5x%6")
         .arg(w->metaObject()->className(), w->objectName())
-        .arg(w->x())
-        .arg(w->y())
+        .arg(InWindow(w).x())
+        .arg(InWindow(w).y())
         .arg(w->width())
         .arg(w->height());
 }
@@ -144,7 +154,7 @@ void CDialogTemplateWidgetTest::EveryControlOfEveryTemplateIsBuiltInsideTheWindo
                 for (QWidget* candidate : widgets) {
                     if (!claimed.contains(candidate) &&
                         Caption(candidate, c.kind) == QString::fromUtf8(c.text) &&
-                        candidate->geometry() == place) {
+                        InWindow(candidate) == place) {
                         w = candidate;
                         break;
                     }
@@ -156,9 +166,9 @@ void CDialogTemplateWidgetTest::EveryControlOfEveryTemplateIsBuiltInsideTheWindo
                                                   .arg(QString::fromUtf8(c.text))
                                                   .arg(c.x)
                                                   .arg(c.y)));
-            QVERIFY2(QRect(QPoint(0, 0), dialog.size()).contains(w->geometry()),
+            QVERIFY2(QRect(QPoint(0, 0), dialog.size()).contains(InWindow(w)),
                      qPrintable(Describe(w)));
-            QCOMPARE(w->pos(), place.topLeft());
+            QCOMPARE(InWindow(w).topLeft(), place.topLeft());
             QCOMPARE(w->width(), place.width());
             if (c.kind != DialogControlKind::ComboBox) {
                 QCOMPARE(w->height(), place.height());
@@ -187,7 +197,7 @@ void CDialogTemplateWidgetTest::ControlsDoNotOverlap() {
     }
     for (qsizetype i = 0; i < widgets.size(); ++i) {
         for (qsizetype k = i + 1; k < widgets.size(); ++k) {
-            QVERIFY2(!widgets[i]->geometry().intersects(widgets[k]->geometry()),
+            QVERIFY2(!InWindow(widgets[i]).intersects(InWindow(widgets[k])),
                      qPrintable(Describe(widgets[i]) + " / " + Describe(widgets[k])));
         }
     }
@@ -276,8 +286,8 @@ void CDialogTemplateWidgetTest::MainWindowControlsHaveTheirKindsAndStyles() {
              QStringLiteral("Attack Standings (Best to Worst)"));
     // Only the two lists take the focus from the keyboard, the Type list first.
     QList<QWidget*> tabStops;
-    for (QWidget* w : Widgets(dialog)) {
-        if (w->focusPolicy() & Qt::TabFocus) {
+    for (QWidget* w = dialog.nextInFocusChain(); w != &dialog; w = w->nextInFocusChain()) {
+        if (w->window() == &dialog && (w->focusPolicy() & Qt::TabFocus) != 0) {
             tabStops.append(w);
         }
     }
@@ -367,7 +377,7 @@ void CDialogTemplateWidgetTest::IconStaticsShowTheirTemplateIcons() {
         auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(row[i].id));
         QVERIFY(label != nullptr);
         QVERIFY(label->frameShape() == QFrame::Box);
-        QCOMPARE(label->x(), units.ToPixelsX(109 + 26 * i));
+        QCOMPARE(InWindow(label).x(), units.ToPixelsX(109 + 26 * i));
         // Room for a 32 × 32 icon inside the border.
         QVERIFY2(label->contentsRect().width() >= 30, qPrintable(Describe(label)));
         CStatic icon;

@@ -106,4 +106,32 @@ TEST(CQtPlatformChoice, DisplaysThePlatformsWouldConnectTo) {
     }
 }
 
+TEST(CQtPlatformChoice, NamesTheDisplaysThatThePlatformsTriedWouldOpen) {
+    struct Case {
+        Variables variables;
+        std::vector<const char*> args;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, ""},
+        {{{"DISPLAY", ":77"}}, {}, "the X display :77"},
+        {{{"DISPLAY", ":77"}}, {"-display", "host:3"}, "the X display host:3"},
+        {{{"WAYLAND_DISPLAY", "wayland-5"}}, {}, "the Wayland display wayland-5"},
+        {{{"WAYLAND_DISPLAY", "wayland-5"}, {"DISPLAY", ":77"}},
+         {},
+         "the Wayland display wayland-5 or the X display :77"},
+        // Only the displays of the platforms tried are named.
+        {{{"WAYLAND_DISPLAY", "wayland-5"}, {"DISPLAY", ":77"}, {"QT_QPA_PLATFORM", "xcb"}},
+         {},
+         "the X display :77"},
+        {{{"WAYLAND_DISPLAY", "wayland-5"}, {"QT_QPA_PLATFORM", "xcb"}}, {}, ""},
+        // A Wayland session without WAYLAND_DISPLAY tries Qt's default socket: nothing named.
+        {{{"XDG_SESSION_TYPE", "wayland"}}, {}, ""},
+        {{{"DISPLAY", ":77"}, {"QT_QPA_PLATFORM", "xcb;xcb:option=1"}}, {}, "the X display :77"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Choose(c.variables, c.args).NamedDisplays(), c.named) << c.named;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// The desktop's URL opener with the creature page's address, whose id goes in unchanged: what
-// the desktop's browser is handed.
+// The desktop's URL opener with the creature page's address, built as the main window builds
+// it (the id in UTF-8, as one query value): what the desktop's browser is handed.
 #include <QTest>
 #include <QUrl>
 #include <string>
@@ -27,15 +27,16 @@ class CShellOpenerWidgetTest : public QObject {
         QTest::newRow("digits") << QByteArray("1203") << QStringLiteral("1203");
         QTest::newRow("space") << QByteArray("cave 7") << QStringLiteral("cave%207");
         QTest::newRow("no id") << QByteArray() << QString();
-        QTest::newRow("ampersand") << QByteArray("7&kind=x") << QStringLiteral("7&kind=x");
-        QTest::newRow("escape kept") << QByteArray("a%20b") << QStringLiteral("a%20b");
+        QTest::newRow("query and fragment")
+            << QByteArray("A1&action=edit#top x") << QStringLiteral("A1%26action%3Dedit%23top%20x");
+        QTest::newRow("percent") << QByteArray("a%20b") << QStringLiteral("a%2520b");
         QTest::newRow("windows-1252") << QByteArray("Fl\xe9tri") << QStringLiteral("Fl%C3%A9tri");
         QTest::newRow("utf-8") << QByteArray("Fl\xc3\xa9tri") << QStringLiteral("Fl%C3%A9tri");
     }
     void creaturePagesOpenWithTheirIdInTheQuery() {
         QFETCH(QByteArray, id);
         QFETCH(QString, query);
-        const std::string url = CTextCodec::ToUtf8(CreaturePageUrl(id.toStdString()));
+        const std::string url = CreaturePageUrl(CTextCodec::ToUtf8(id.toStdString()));
         QVERIFY(CShellOpener().Open(url));
         QCOMPARE(m_recorder.m_opened.size(), 1);
         QCOMPARE(QString::fromLatin1(m_recorder.m_opened.front().toEncoded()), m_page + query);

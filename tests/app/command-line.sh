@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program's answers on a machine without a display: --help and --version answer on standard
 # output and end with status 0, touching nothing; a start that can open no display ends with
-# status 1 and one line on standard error; the offscreen platform still starts; a platform
-# that fails for another reason, or with a display that answers, keeps Qt's own report.
+# status 1 and one line on standard error that names the displays tried, writing nothing; the
+# offscreen platform still starts; a platform that fails for another reason, or with a display
+# that answers, keeps Qt's own report.
 #
 #   tests/app/command-line.sh GRIMLORE_EXECUTABLE
 set -euo pipefail
@@ -22,9 +23,13 @@ fail() {
     failures=$((failures + 1))
 }
 
-# run NAME [VARIABLE=VALUE ...] -- [ARGUMENTS ...]: runs the program, for at most $seconds
-# (default 10) seconds, with no display of any kind and fresh settings and home folders; sets status and last (NAME), and leaves
-# $work/NAME.out and $work/NAME.err.
+# How long a run that ends by itself may take, in seconds: it ends at once, so this only bounds
+# a failure, even on a machine whose cores are all busy with other work.
+deadline_s=${GRIMLORE_EVENT_DEADLINE:-120}
+
+# run NAME [VARIABLE=VALUE ...] -- [ARGUMENTS ...]: launches the program for at most $seconds
+# (default $deadline_s) seconds; sets status and last (NAME), and leaves $work/NAME.out and
+# $work/NAME.err.
 run() {
     local name=$1
     last=$name
@@ -35,13 +40,18 @@ run() {
         shift
     done
     shift
-    rm -rf "$work/home" "$work/registry"
-    mkdir -p "$work/home" "$work/registry"
     status=0
+    launch "${variables[@]}" timeout "${seconds:-$deadline_s}" "$exe" "$@" >"$work/$name.out" \
+        2>"$work/$name.err" || status=$?
+}
+
+# launch [VARIABLE=VALUE ...] COMMAND ...: runs COMMAND with no display of any kind and fresh
+# settings and home folders.
+launch() {
+    rm -rf "${work:?}/home" "${work:?}/registry"
+    mkdir -p "$work/home" "$work/registry"
     env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
-        HOME="$work/home" XDG_RUNTIME_DIR="$work" GRIMLORE_REGISTRY_DIR="$work/registry" \
-        "${variables[@]}" timeout "${seconds:-10}" "$exe" "$@" >"$work/$name.out" 2>"$work/$name.err" ||
-        status=$?
+        HOME="$work/home" XDG_RUNTIME_DIR="$work" GRIMLORE_REGISTRY_DIR="$work/registry" "$@"
 }
 
 # expect WHAT STATUS "standard output" "standard error": of the last run.
@@ -83,10 +93,15 @@ while [[ -e /tmp/.X11-unix/X$free ]]; do
 done
 run none --
 expect "no display variable" 1 "" "$no_display"
+expect_untouched "no display variable"
 run none DISPLAY=":$free" --
-expect "DISPLAY of no server" 1 "" "$no_display"
+expect "DISPLAY of no server" 1 "" "grimlore: cannot open the X display :$free"
+expect_untouched "DISPLAY of no server"
 run none DISPLAY=":$free" WAYLAND_DISPLAY=no-compositor --
-expect "DISPLAY and WAYLAND_DISPLAY of nothing" 1 "" "$no_display"
+expect "DISPLAY and WAYLAND_DISPLAY of nothing" 1 "" \
+    "grimlore: cannot open the Wayland display no-compositor or the X display :$free"
+run none WAYLAND_DISPLAY=no-compositor --
+expect "WAYLAND_DISPLAY of nothing" 1 "" "grimlore: cannot open the Wayland display no-compositor"
 run none QT_QPA_PLATFORM=xcb -- /debug --debug
 expect "QT_QPA_PLATFORM=xcb with switches" 1 "" "$no_display"
 
@@ -97,6 +112,24 @@ seconds=3 run offscreen QT_QPA_PLATFORM=offscreen --
 if grep -qF "$no_display" "$work/offscreen.err"; then
     fail "offscreen: the no-display message was printed"
 fi
+
+# A start that goes well with a warning of Qt's on the way (an unknown style): the warning,
+# held while the platform opens, reaches standard error all the same.
+launch QT_QPA_PLATFORM=offscreen "$exe" -style no-such-style >"$work/style.out" 2>"$work/style.err" &
+program=$!
+for ((i = 0; i < 1200; i++)); do
+    ! grep -q "invalid style override" "$work/style.err" || break
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$program" 2>/dev/null; then
+    kill "$program"
+else
+    fail "unknown style: the program ended by itself: $(cat "$work/style.err")"
+fi
+wait "$program" 2>/dev/null || true
+grep -q "invalid style override 'no-such-style'" "$work/style.err" ||
+    fail "unknown style: Qt's warning is missing: $(cat "$work/style.err")"
 
 # A platform that fails for another reason: Qt's report, not ours.
 run other QT_QPA_PLATFORM=no-such-platform --
@@ -109,23 +142,29 @@ fi
 # A Wayland socket that accepts connections is a display that answers, though no compositor
 # speaks on it: whatever then fails (no Wayland plugin for Qt, or a plugin waiting for an
 # answer) is not reported as a missing display.
-python3 -c 'import socket, sys, time
+# The listener says it listens by making a file, and stays until it is ended.
+python3 -c 'import signal, socket, sys
 s = socket.socket(socket.AF_UNIX)
 s.bind(sys.argv[1])
 s.listen(8)
-time.sleep(60)' "$work/listening" &
+open(sys.argv[2], "w").close()
+signal.pause()' "$work/listening" "$work/listening.ready" &
 listener=$!
-for ((i = 0; i < 100; i++)); do
-    [[ ! -S $work/listening ]] || break
+for ((i = 0; i < deadline_s * 10; i++)); do
+    [[ ! -e $work/listening.ready ]] || break
     sleep 0.1
 done
-seconds=3 run listening QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$work/listening" --
+if [[ -e $work/listening.ready ]]; then
+    seconds=3 run listening QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$work/listening" --
+    [[ $status -ne 0 && $status -ne 1 ]] || fail "listening Wayland socket: status $status"
+    if grep -qF "$no_display" "$work/listening.err"; then
+        fail "listening Wayland socket: reported as no display"
+    fi
+else
+    fail "the listening Wayland socket was not made within $deadline_s s"
+fi
 kill "$listener" 2>/dev/null || true
 wait "$listener" 2>/dev/null || true
-[[ $status -ne 0 && $status -ne 1 ]] || fail "listening Wayland socket: status $status"
-if grep -qF "$no_display" "$work/listening.err"; then
-    fail "listening Wayland socket: reported as no display"
-fi
 
 if ((failures > 0)); then
     exit 1

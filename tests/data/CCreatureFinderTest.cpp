@@ -8,25 +8,17 @@
 #include "data/CDataset.h"
 #include "tests/support/CRegistryTestFolder.h"
 #include "tests/support/CTemporaryFolder.h"
+#include "tests/support/PlainTextForms.h"
 
 namespace {
 
-// A stand-in for the lists' own forms: the key folds A to Z, the typed text is the bytes.
-CCreatureFinder::TextForms PlainForms(std::string_view bytes) {
-    CCreatureFinder::TextForms forms;
-    for (char c : bytes) {
-        const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        forms.sortKey.push_back(static_cast<char16_t>(static_cast<unsigned char>(folded)));
-    }
-    forms.typed = std::string(bytes);
-    return forms;
-}
-
 // Each entry as "name (type) #faunaid".
-std::vector<std::string> Shown(const CCreatureFinder::Matches& matches) {
+std::vector<std::string> Shown(const CCreatureFinder& finder,
+                               const CCreatureFinder::Matches& matches) {
     std::vector<std::string> shown;
     for (const CCreatureFinder::Entry* entry : matches.shown) {
-        shown.push_back(std::string(entry->name) + " (" + std::string(entry->type) + ") #" +
+        shown.push_back(std::string(CCreatureFinder::NameOf(*entry)) + " (" +
+                        std::string(finder.TypeOf(*entry)) + ") #" +
                         std::string(entry->record->Find("faunaid").value_or("?")));
     }
     return shown;
@@ -40,7 +32,7 @@ class CCreatureFinderTest : public ::testing::Test {
         m_dataset.m_faunaPath = m_data / "fauna.csv";
         m_dataset.m_monstersPath = m_data / "monsters.csv";
         m_dataset.Load();
-        m_finder.Rebuild(m_dataset, &PlainForms);
+        m_finder.Rebuild(m_dataset, &PlainTextForms);
     }
 
     CRegistryTestFolder m_registry;  // for the dataset's settings, from its making to its end
@@ -86,8 +78,31 @@ TEST_F(CCreatureFinderTest, MatchesAnywhereInTheNameIgnoringAsciiCase) {
     };
     for (const Case& c : cases) {
         const CCreatureFinder::Matches matches = m_finder.Find(c.text, 100);
-        EXPECT_EQ(Shown(matches), c.shown) << c.text;
+        EXPECT_EQ(Shown(m_finder, matches), c.shown) << c.text;
         EXPECT_EQ(matches.count, c.shown.size()) << c.text;
+    }
+}
+
+// Typed text folds A to Z alone: the signs next to the letters in the character table, and
+// the letters of the upper half, match only themselves.
+TEST_F(CCreatureFinderTest, TypedTextFoldsAToZAlone) {
+    Load(
+        "faunaid,type,name\n"
+        "1,Undead,Zombie\n"
+        "2,Odd,[Bracketed]\n"
+        "3,Odd,{Brace}\n"
+        "4,Odd,@Home\n"
+        "5,Odd,`Tick\n"
+        "6,Odd,\xC4ngel\n"
+        "7,Odd,\xE4ngel\n");
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"zom", {"Zombie (Undead) #1"}}, {"ZOMB", {"Zombie (Undead) #1"}},
+        {"{", {"{Brace} (Odd) #3"}},     {"[", {"[Bracketed] (Odd) #2"}},
+        {"`", {"`Tick (Odd) #5"}},       {"@", {"@Home (Odd) #4"}},
+        {"\xE4", {"\xE4ngel (Odd) #7"}}, {"\xC4", {"\xC4ngel (Odd) #6"}},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(Shown(m_finder, m_finder.Find(text, 100)), shown) << text;
     }
 }
 
@@ -95,7 +110,7 @@ TEST_F(CCreatureFinderTest, MatchesAnywhereInTheNameIgnoringAsciiCase) {
 // order; each type shown as first spelled.
 TEST_F(CCreatureFinderTest, OrderedByNameThenTypeThenFileOrder) {
     Load(kFauna);
-    EXPECT_EQ(Shown(m_finder.Find("o", 100)),
+    EXPECT_EQ(Shown(m_finder, m_finder.Find("o", 100)),
               (std::vector<std::string>{
                   "ashen Gloomfang (gloomfang) #4", "Brood Gloomfang (Bat) #7",
                   "Brood Gloomfang (gloomfang) #2", "Brood Gloomfang (gloomfang) #8"}));
@@ -143,8 +158,8 @@ TEST_F(CCreatureFinderTest, FollowsAReloadAndAnEmptyDataset) {
     ASSERT_EQ(m_finder.Find("Mire", 10).count, 1u);
     Load("faunaid,type,name\n21,Frost Troll,Mire Troll\n22,Frost Troll,Mire Troll\n");
     const CCreatureFinder::Matches matches = m_finder.Find("mire", 10);
-    EXPECT_EQ(Shown(matches), (std::vector<std::string>{"Mire Troll (Frost Troll) #21",
-                                                        "Mire Troll (Frost Troll) #22"}));
+    EXPECT_EQ(Shown(m_finder, matches), (std::vector<std::string>{"Mire Troll (Frost Troll) #21",
+                                                                  "Mire Troll (Frost Troll) #22"}));
     for (const CCreatureFinder::Entry* entry : matches.shown) {
         EXPECT_TRUE(m_dataset.m_faunaRecords.Holds(entry->record));
     }
@@ -154,7 +169,7 @@ TEST_F(CCreatureFinderTest, FollowsAReloadAndAnEmptyDataset) {
     EXPECT_EQ(m_finder.Find("Typeless", 10).count, 0u);
     m_data.Write("fauna.csv", "");
     m_dataset.Load();
-    m_finder.Rebuild(m_dataset, &PlainForms);
+    m_finder.Rebuild(m_dataset, &PlainTextForms);
     EXPECT_EQ(m_finder.Find("a", 10).count, 0u);
 }
 

@@ -1,6 +1,7 @@
 // The first run of an installed copy, whose program folder the user may not write in: the data
 // folder becomes the per-user one, started from the delivered files.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -118,6 +119,62 @@ TEST_F(CDataFolderSettingFirstRunTest,
         stored.FindValue(CDataFolderSetting::kProgramKey, "DataFilePath");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->data, UserFolder() + '\0');
+}
+
+TEST_F(CDataFolderSettingFirstRunTest, ReadingAheadOnAFirstRunMakesNothing) {
+    // What the program does before it knows that it can open a display.
+    CDataset::StartPreload(Module().c_str());
+    EXPECT_EQ(CDataFolderSetting::StoredIfReady(Module().c_str()), std::nullopt);
+    EXPECT_FALSE(CFileOperations().Exists(m_home / "data"));
+    EXPECT_FALSE(CFileOperations().Exists(m_registry.Path() + "system.reg"));
+
+    // The dataset then makes the folder and reads the delivered data all the same.
+    {
+        CDataset dataset(Module().c_str());
+        EXPECT_EQ(dataset.m_dataFolder, UserFolder());
+    }
+    EXPECT_EQ(m_home.Names("data/grimlore"), kDelivered);
+    // The next start reads the stored folder ahead.
+    EXPECT_EQ(CDataFolderSetting::StoredIfReady(Module().c_str()), UserFolder());
+}
+
+TEST_F(CDataFolderSettingFirstRunTest, FolderIsReadyWhenNothingHasToBeMadeOrCopied) {
+    struct Case {
+        const char* name;
+        bool programReadOnly;
+        std::vector<std::string> inUserFolder;  // nothing: no user folder
+        std::optional<std::string> ready;
+    };
+    const std::vector<Case> cases = {
+        {"the user may write in the program folder", false, {}, m_program.Path()},
+        {"no user folder yet", true, {}, std::nullopt},
+        {"a user folder without a delivered file",
+         true,
+         {"fauna.csv", "monsters.csv", "fauna.csv.original"},
+         std::nullopt},
+        {"a user folder with every delivered file",
+         true,
+         {"fauna.csv", "monsters.csv", "fauna.csv.original", "monsters.csv.original"},
+         UserFolder()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code error;
+        std::filesystem::remove_all(UserFolder(), error);
+        if (!c.inUserFolder.empty()) {
+            m_home.MakeFolder("data/grimlore");
+        }
+        for (const std::string& name : c.inUserFolder) {
+            m_home.Write("data/grimlore/" + name, "kept\n");
+        }
+        CInstalledCopyFileOperations files(c.programReadOnly ? m_program.Path() : "", "");
+        EXPECT_EQ(CDataFolderSetting::StoredIfReady(Module().c_str()), c.ready);
+        EXPECT_EQ(CFileOperations().Exists(UserFolder()), !c.inUserFolder.empty());
+        EXPECT_TRUE(files.Copied().empty());
+    }
+    StoreDataFolder(m_home / "stored");
+    EXPECT_EQ(CDataFolderSetting::StoredIfReady(Module().c_str()), m_home / "stored/");
+    EXPECT_FALSE(CFileOperations().Exists(m_home / "stored"));
 }
 
 TEST_F(CDataFolderSettingFirstRunTest, FilesAlreadyInTheUserFolderAreKept) {
@@ -327,11 +384,16 @@ TEST(CDataFolderSetting, UserFolderFollowsTheXdgDefaults) {
     // Without HOME, the home folder of the user's entry in the password database.
     CScopedEnvironmentVariable dataHome("XDG_DATA_HOME", std::nullopt);
     CScopedEnvironmentVariable home("HOME", std::nullopt);
-    const std::optional<std::string> folder = CDataFolderSetting::UserFolder();
-    if (folder) {
-        EXPECT_EQ(folder->front(), '/');
-        EXPECT_TRUE(folder->ends_with("/.local/share/grimlore/")) << *folder;
+    std::optional<std::string> expected;
+    if (const passwd* user = ::getpwuid(::getuid());
+        user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
+        expected = std::string(user->pw_dir);
+        if (expected->back() != '/') {
+            *expected += '/';
+        }
+        *expected += ".local/share/grimlore/";
     }
+    EXPECT_EQ(CDataFolderSetting::UserFolder(), expected);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The transfer of a download source into download.dat and its install, against a real HTTP
 // server on 127.0.0.1.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,9 +28,9 @@
 #include "platform/CStopRequest.h"
 #include "tests/download/CRawHttpServer.h"
 #include "tests/download/CTestHttpServer.h"
-#include "tests/download/GzipText.h"
 #include "tests/support/CRegistryTestFolder.h"
 #include "tests/support/CScriptedMessageBox.h"
+#include "tests/support/CompressedText.h"
 
 namespace {
 
@@ -60,6 +65,32 @@ std::string ChunkedBody(const std::string& bytes) {
     return body + "0\r\n\r\n";
 }
 
+// A monsters.csv of `count` creatures, long enough for a compressed body to arrive in many
+// pieces.
+std::string ManyMonsters(int count) {
+    std::string monsters = "faunaid,Type,Level\n";
+    for (int id = 1; id <= count; ++id) {
+        monsters += std::to_string(id) + ",Gribble," + std::to_string(id % 90) + "\n";
+    }
+    return monsters;
+}
+
+// `text` (under 256 bytes) as a zstd frame of one block stored as it is.
+std::string ZstdFrame(const std::string& text) {
+    constexpr char kMagic[] = "\x28\xB5\x2F\xFD";
+    constexpr char kSingleSegment = '\x20';  // no window size, a one-byte content size
+    constexpr uint32_t kLastBlock = 1;       // of the stored kind (0)
+    constexpr int kBlockSizeShift = 3;
+    const uint32_t block = kLastBlock | static_cast<uint32_t>(text.size()) << kBlockSizeShift;
+    std::string frame(kMagic, 4);
+    frame += kSingleSegment;
+    frame += static_cast<char>(text.size());
+    for (int byte = 0; byte < 3; ++byte) {
+        frame += static_cast<char>((block >> (8 * byte)) & 0xFF);
+    }
+    return frame + text;
+}
+
 // A connection that stalls fails after one second, while it lives.
 class COneSecondStall : public CStallTimeout {
   public:
@@ -67,6 +98,61 @@ class COneSecondStall : public CStallTimeout {
 
   private:
     CScopedReplacement m_installed{*this};
+};
+
+// A port on 127.0.0.1 that listens and never accepts: a connection made to it waits in its
+// queue, where the test sees it.
+class CListeningPort {
+  public:
+    CListeningPort() {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            ::listen(m_socket, kBacklog) == 0 &&
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            m_port = ntohs(address.sin_port);
+        }
+    }
+    ~CListeningPort() { ::close(m_socket); }
+    CListeningPort(const CListeningPort&) = delete;
+    CListeningPort& operator=(const CListeningPort&) = delete;
+
+    int Port() const { return m_port; }
+    // Whether a connection has been made to the port (the kernel queues it whole).
+    bool WasConnected() const {
+        pollfd waiting{m_socket, POLLIN, 0};
+        return ::poll(&waiting, 1, 0) > 0;
+    }
+
+  private:
+    static constexpr int kBacklog = 8;
+    int m_socket = -1;
+    int m_port = -1;
+};
+
+// Tells whether anything has opened the file `path` since construction.
+class CFileOpenWatch {
+  public:
+    explicit CFileOpenWatch(const std::string& path)
+        : m_watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        m_added = m_watch >= 0 && ::inotify_add_watch(m_watch, path.c_str(), IN_OPEN) >= 0;
+    }
+    ~CFileOpenWatch() { ::close(m_watch); }
+    CFileOpenWatch(const CFileOpenWatch&) = delete;
+    CFileOpenWatch& operator=(const CFileOpenWatch&) = delete;
+
+    bool IsWatching() const { return m_added; }
+    bool WasOpened() const {
+        alignas(inotify_event) char events[4096];
+        return ::read(m_watch, events, sizeof events) > 0;
+    }
+
+  private:
+    int m_watch;
+    bool m_added = false;
 };
 
 void Record(void* context, uint32_t bytes, uint32_t total, bool announced) {
@@ -242,8 +328,15 @@ TEST_F(CDatasetDownloadTest, FailedTransfersInstallNothing) {
     m_server.Serve("/missing", "<html>Not Found</html>\n", true, 404);
     m_server.Serve("/broken", "<html>Server Error</html>\n", true, 500);
     m_server.ServeShort("/short", "a\nbb\n", 9);
-    m_server.Redirect("/to-ftp", "ftp://127.0.0.1/monsters.csv");
-    m_server.Redirect("/to-file", "file:///etc/hostname");
+    // Both targets would give a data file if the redirect were followed.
+    const CListeningPort ftp;
+    ASSERT_GT(ftp.Port(), 0);
+    m_server.Redirect("/to-ftp", "ftp://127.0.0.1:" + std::to_string(ftp.Port()) + "/monsters.csv");
+    CTemporaryFolder elsewhere;
+    elsewhere.Write("monsters.csv", kMonstersOriginal);
+    const CFileOpenWatch file(elsewhere / "monsters.csv");
+    ASSERT_TRUE(file.IsWatching());
+    m_server.Redirect("/to-file", "file://" + elsewhere / "monsters.csv");
     m_server.ServeStalled("/stalled", "a\nbb\n", 9);
     m_server.ServeSilence("/silent");
     const std::string unreachable =
@@ -266,6 +359,15 @@ TEST_F(CDatasetDownloadTest, FailedTransfersInstallNothing) {
     }
     // An error page is never even written.
     EXPECT_EQ(Read("download.dat").value_or("").find("Not Found"), std::string::npos);
+    EXPECT_FALSE(ftp.WasConnected());
+    EXPECT_FALSE(file.WasOpened());
+}
+
+TEST_F(CDatasetDownloadTest, TheSchemeIsReadWhateverItsCase) {
+    m_server.Serve("/monsters.csv", kMonstersOriginal);
+    const std::string url = m_server.Url("/monsters.csv");
+    ASSERT_EQ(url.compare(0, 7, "http://"), 0);
+    ExpectInstalled("HTTP://" + url.substr(7), "0", kMonstersOriginal);
 }
 
 TEST_F(CDatasetDownloadTest, RedirectsToHttpAreFollowed) {
@@ -424,10 +526,7 @@ TEST_F(CDatasetDownloadTest, OnlyADataFileOfTheChosenKindIsInstalled) {
 
 TEST_F(CDatasetDownloadTest, CompressedBodiesAreStoredDecoded) {
     // Long enough for the body to arrive in many pieces, each decoded on its own.
-    std::string monsters = "faunaid,Type,Level\n";
-    for (int id = 1; id <= 4000; ++id) {
-        monsters += std::to_string(id) + ",Gribble," + std::to_string(id % 90) + "\n";
-    }
+    const std::string monsters = ManyMonsters(4000);
     const std::string gzip = GzipText(monsters);
     ASSERT_LT(gzip.size(), monsters.size() / 4);
     CRawHttpServer raw;
@@ -459,6 +558,110 @@ TEST_F(CDatasetDownloadTest, CompressedBodiesAreStoredDecoded) {
     ExpectInstalled(m_server.Url("/fauna.csv"), "1", fauna);
     EXPECT_LT(std::get<1>(m_reports.back()), fauna.size() / 4);
     EXPECT_EQ(std::get<0>(m_reports.back()), fauna.size());
+}
+
+// However the end of the body is told (its length, the last chunk, the connection closing), a
+// compressed stream that stops before its own end is no whole file.
+TEST_F(CDatasetDownloadTest, ACompressedBodyThatStopsBeforeItsEndInstallsNothing) {
+    const std::string monsters = ManyMonsters(4000);
+    const std::string firstHalf = monsters.substr(0, monsters.size() / 2);
+    struct Encoded {
+        const char* encoding;
+        std::string body;
+    };
+    const Encoded encoded[] = {
+        {"gzip", GzipText(monsters)},
+        {"gzip", GzipText(firstHalf) + GzipText(monsters.substr(firstHalf.size()))},
+        {"deflate", DeflateText(monsters)},
+        {"deflate", BareDeflateText(monsters)},
+        {"br", BrotliText(monsters)},
+    };
+    enum class Framing { kLength, kChunked, kClosed };
+    const auto answer = [](const Encoded& e, size_t size, Framing framing) {
+        const std::string body = e.body.substr(0, size);
+        const std::string encoding = std::string("Content-Encoding: ") + e.encoding;
+        switch (framing) {
+            case Framing::kLength:
+                return CRawHttpServer::Ok(
+                    {encoding, "Content-Length: " + std::to_string(body.size())}, body);
+            case Framing::kChunked:
+                return CRawHttpServer::Ok({encoding, "Transfer-Encoding: chunked"},
+                                          ChunkedBody(body));
+            case Framing::kClosed:
+                break;
+        }
+        return CRawHttpServer::Ok({encoding}, body);
+    };
+    const std::pair<Framing, const char*> framings[] = {
+        {Framing::kLength, "with its length"},
+        {Framing::kChunked, "chunked"},
+        {Framing::kClosed, "closed mid-stream"},
+    };
+    CRawHttpServer raw;
+    int served = 0;
+    for (const Encoded& e : encoded) {
+        ASSERT_FALSE(e.body.empty());
+        // The last byte, a gzip trailer's length, the whole trailer, half the body.
+        for (const size_t cut : {size_t{1}, size_t{4}, size_t{8}, e.body.size() / 2}) {
+            for (const auto& [framing, how] : framings) {
+                SCOPED_TRACE(std::string(e.encoding) + " without its last " + std::to_string(cut) +
+                             " bytes, " + how);
+                const std::string path = "/cut" + std::to_string(++served);
+                raw.Answer(path, answer(e, e.body.size() - cut, framing));
+                ExpectNothingInstalled(raw.Url(path), "0");
+            }
+        }
+    }
+    // zstd is not offered: a server that sends it anyway, whole or cut, sends nothing to use.
+    const std::string zstd = ZstdFrame("faunaid,Type,Level\n1,Gribble,5\n");
+    for (const size_t size : {zstd.size() - 1, zstd.size()}) {
+        SCOPED_TRACE("zstd of " + std::to_string(size) + " bytes");
+        raw.Answer("/zstd", answer({"zstd", zstd}, size, Framing::kLength));
+        ExpectNothingInstalled(raw.Url("/zstd"), "0");
+    }
+    // The same bodies whole install, also gzip members one after another.
+    for (const Encoded& e : encoded) {
+        for (const auto& [framing, how] : framings) {
+            SCOPED_TRACE(std::string(e.encoding) + " whole, " + how);
+            const std::string path = "/whole" + std::to_string(++served);
+            raw.Answer(path, answer(e, e.body.size(), framing));
+            ExpectInstalled(raw.Url(path), "0", monsters);
+        }
+    }
+}
+
+// Read as the readers read the file, a body must give a record with a creature id.
+TEST_F(CDatasetDownloadTest, ABodyThatGivesNoRecordInstallsNothing) {
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"lines ended by carriage returns alone", "faunaid,Type,Level\r1,Gribble,5\r2,Bogle,7\r",
+         "0"},
+        {"fauna.csv lines ended by carriage returns alone",
+         "faunaid,type,name\r1,Gribble,~Gribble, Lesser~\r", "1"},
+        {"a header only", "faunaid,Type,Level\n", "0"},
+        {"a header without a line end", "faunaid,type,name", "1"},
+        {"a header and blank lines", "faunaid,Type,Level\n\n\r\n\n\n", "0"},
+        {"a fauna.csv header and blank lines", "faunaid,type,name\r\n\r\n \r\n", "1"},
+        {"records without an id", "faunaid,Type,Level\n,Gribble,5\n,Bogle,7\n", "0"},
+        {"records too short for the id", "Type,Level,faunaid\nGribble,5\n", "0"},
+        {"a fauna.csv id of blanks", "faunaid,type,name\n~ ~,Gribble,~Gribble~\n", "1"},
+    };
+    int served = 0;
+    for (const Case& c : cases) {
+        for (const bool announce : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (announce ? ", with its length" : ", chunked"));
+            const std::string path = "/empty" + std::to_string(++served);
+            m_server.Serve(path, c.body, announce);
+            ExpectNothingInstalled(m_server.Url(path), c.type);
+        }
+    }
+    // The first body with its lines ended as usual is a dataset.
+    m_server.Serve("/whole", "faunaid,Type,Level\r\n1,Gribble,5\r\n2,Bogle,7\r\n");
+    ExpectInstalled(m_server.Url("/whole"), "0", "faunaid,Type,Level\n1,Gribble,5\n2,Bogle,7\n");
 }
 
 TEST_F(CDatasetDownloadTest, ABodyThatCannotBeDecodedFailsTheTransfer) {
@@ -507,7 +710,45 @@ TEST_F(CDatasetDownloadTest, ABodyThatDecodesPastTheReadersLimitFailsTheTransfer
     EXPECT_TRUE(Read("download.dat") == monsters);
 }
 
-TEST_F(CDatasetDownloadTest, ContentLengthsThatDifferFailTheTransfer) {
+// The file's byte limit holds for the whole body, also for a first piece that comes with the
+// head of the answer and is larger than the limit by itself.
+TEST_F(CDatasetDownloadTest, ABodyOfTheByteLimitIsStoredAndOneByteMoreFails) {
+    const std::string small = kMonstersLast;
+    std::string large = "faunaid,Type,Level\n";
+    while (large.size() < 200011) {
+        large += "1,Gribble,5\n";
+    }
+    m_server.Serve("/small.csv", small);
+    m_server.Serve("/large.csv", large);
+    struct Case {
+        const char* what;
+        const char* path;
+        size_t limit;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"a body of exactly the limit", "/small.csv", small.size(), true},
+        {"one byte past the limit", "/small.csv", small.size() - 1, false},
+        {"a first piece larger than the limit", "/large.csv", 16, false},
+        {"the large body within its limit", "/large.csv", large.size(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_data / "download.dat");
+        OpenUrl(m_server.Url(c.path), "0");
+        m_dataset->m_monsterRecords.SetByteLimit(c.limit);
+        Download();
+        EXPECT_EQ(m_dataset->m_downloadReady, c.ready);
+        if (c.ready) {
+            EXPECT_TRUE(Read("download.dat") ==
+                        (c.path == std::string("/small.csv") ? small : large));
+        } else {
+            EXPECT_LE(Read("download.dat").value_or("").size(), c.limit);
+        }
+    }
+}
+
+TEST_F(CDatasetDownloadTest, ContentLengthsThatDifferOrAreNoCountFailTheTransfer) {
     const std::string body = kMonstersLast;
     const std::string length = std::to_string(body.size());
     const std::string longer = std::to_string(body.size() + 5);
@@ -523,6 +764,25 @@ TEST_F(CDatasetDownloadTest, ContentLengthsThatDifferFailTheTransfer) {
         const std::string path = "/framing" + std::to_string(++served);
         raw.Answer(path, CRawHttpServer::Ok(headers, body));
         ExpectNothingInstalled(raw.Url(path), "0");
+    }
+    // A length that is no count the transfer can hold fails it before anything is written.
+    const char* const impossible[] = {
+        "99999999999999999999999",
+        "9223372036854775808",
+        "18446744073709551616",
+        "-1",
+        "+31",
+        "0x1f",
+        "31abc",
+        "3 1",
+        "",
+    };
+    for (const char* value : impossible) {
+        SCOPED_TRACE(std::string("Content-Length: ") + value);
+        const std::string path = "/framing" + std::to_string(++served);
+        raw.Answer(path, CRawHttpServer::Ok({std::string("Content-Length: ") + value}, body));
+        ExpectNothingInstalled(raw.Url(path), "0");
+        EXPECT_EQ(Read("download.dat"), std::nullopt);
     }
     // The same length twice is one length.
     raw.Answer("/same", CRawHttpServer::Ok(
@@ -606,9 +866,9 @@ TEST(CDownloadSourceListNamed, OnlyNamedSourcesBelowTheCountInOrder) {
 
 TEST(CDownloadProgressText, PercentOfTheLargerOfTotalAndBytes) {
     const std::tuple<uint32_t, uint32_t, int> cases[] = {
-        {0, 0, 0},           {0, 9, 0},   {9, 9, 100}, {9, 12, 75},
-        {12, 9, 100},        {5, 0, 100}, {1, 3, 33},  {4294967295u, 4294967295u, 100},
-        {1, 4294967295u, 0},
+        {0, 0, 0},           {0, 9, 0},      {9, 9, 100}, {9, 12, 75},
+        {12, 9, 100},        {5, 0, 100},    {1, 3, 33},  {4294967295u, 4294967295u, 100},
+        {1, 4294967295u, 0}, {199, 200, 99}, {2, 3, 66},
     };
     for (const auto& [bytes, total, percent] : cases) {
         EXPECT_EQ(CDownloadProgressText::Percent(bytes, total), percent) << bytes << "/" << total;

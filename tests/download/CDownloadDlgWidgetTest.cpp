@@ -2,6 +2,7 @@
 // its sources served by an HTTP server on 127.0.0.1.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -260,11 +261,17 @@ class CDownloadDlgWidgetTest : public QObject {
             {0, 0, false, 0, "0%", "0 bytes"},
             {42, 0, false, 100, "100%", "42 bytes"},
         };
+        // The texts beside the bar are its description (whose every change Qt announces to a
+        // screen reader).
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(Item(IDC_PROGRESS));
+        QCOMPARE(bar->text(QAccessible::Description), QStringLiteral("0%, 0 of 0 bytes"));
         for (const auto& r : reports) {
             m_dlg->ShowDownloadProgress(r.bytes, r.total, r.announced);
             QCOMPARE(qobject_cast<QProgressBar*>(Item(IDC_PROGRESS))->value(), r.percent);
             QCOMPARE(Text(Item(IDC_PERCENT)), QString::fromLatin1(r.percentText));
             QCOMPARE(Text(Item(IDC_BYTE_COUNT)), QString::fromLatin1(r.byteText));
+            QCOMPARE(bar->text(QAccessible::Description),
+                     QString::fromLatin1(r.percentText) + ", " + QString::fromLatin1(r.byteText));
         }
     }
 

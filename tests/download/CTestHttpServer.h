@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -15,7 +16,15 @@ class CTestHttpServer {
   public:
     CTestHttpServer() {
         m_port = m_server.bind_to_any_port(kHost);
-        m_thread = std::thread([this]() { m_server.listen_after_bind(); });
+        m_thread = std::thread([this]() {
+            m_server.listen_after_bind();
+            m_listened = true;
+        });
+        // A stop before the listening has begun would not end it: the destructor would wait
+        // for ever on a busy machine.
+        while (!m_server.is_running() && !m_listened) {
+            std::this_thread::sleep_for(kReleaseCheck);
+        }
     }
     ~CTestHttpServer() {
         Release();
@@ -59,9 +68,12 @@ class CTestHttpServer {
         });
     }
 
-    // Never answers until released.
-    void ServeSilence(const std::string& path) {
-        m_server.Get(path, [this](const httplib::Request&, httplib::Response& res) {
+    // Never answers until released; `asked`, when given, is called as each request comes in.
+    void ServeSilence(const std::string& path, std::function<void()> asked = {}) {
+        m_server.Get(path, [this, asked](const httplib::Request&, httplib::Response& res) {
+            if (asked) {
+                asked();
+            }
             WaitForRelease();
             res.status = 503;
         });
@@ -132,4 +144,5 @@ class CTestHttpServer {
     int m_port = -1;
     std::thread m_thread;
     std::atomic<bool> m_released{false};
+    std::atomic<bool> m_listened{false};  // the listening has ended (or never began)
 };

@@ -31,6 +31,17 @@ TEST(UrlWithoutPasswordTest, LeavesOutThePasswordOnly) {
          "http:\\\\user@host/x"},
         {"backslash inside the password", "http://user:se\\cret@host/x", "http://user@host/x"},
         {"leading blanks", "  http://user:secret@host/x", "  http://user@host/x"},
+        {"question mark in the password", "https://bob:pa?ss@host/x.csv", "https://bob@host/x.csv"},
+        {"hash in the password", "https://bob:pa#ss@host/x.csv", "https://bob@host/x.csv"},
+        {"slash in the password", "http://user:pa/ss@host/", "http://user@host/"},
+        {"all of them in the password", "http://u:a/b?c#d@e@host/x", "http://u@host/x"},
+        {"no scheme", "me:secret@host/path", "me@host/path"},
+        {"no scheme, leading blanks", " \tme:secret@host", " \tme@host"},
+        {"no slash after the scheme", "http:user:secret@host/x", "http@host/x"},
+        {"scheme starting with a digit", "1http://user:secret@host/", "1http@host/"},
+        // Whatever an "@" further on may end, nothing after the ":" up to it is shown.
+        {"@ in the path too", "http://user:secret@host/a@b", "http://user@b"},
+        {"@ in the query after a port", "http://host:8080?mail=a:b@c", "http://host@c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -38,7 +49,7 @@ TEST(UrlWithoutPasswordTest, LeavesOutThePasswordOnly) {
     }
 }
 
-// No password that anything would send: the text as written, whatever it is.
+// No password that any reading of the text would find: the text as written.
 TEST(UrlWithoutPasswordTest, WithoutAPasswordShowsTheTextAsWritten) {
     const struct {
         const char* what;
@@ -49,12 +60,11 @@ TEST(UrlWithoutPasswordTest, WithoutAPasswordShowsTheTextAsWritten) {
         {"user without password", "http://user@host/x"},
         {"port without user", "http://host:8080/x"},
         {"@ and : in path, query and fragment", "http://host/a:b@c?d=e:f@g#h:i@j"},
-        {"@ in the query after a port", "http://host:8080?mail=a:b@c"},
         {"IPv6 host", "http://[::1]:8000/x"},
-        {"host without a scheme", "user:secret@host/x"},
-        {"no slash after the scheme", "mailto:joe:x@host"},
-        {"scheme starting with a digit", "1http://user:secret@host/"},
-        {"slash ends the authority first", "http://user:pa/ss@host/"},
+        {"user with a port", "http://user@host:8080/x"},
+        {"host without a scheme", "user@host/x"},
+        {"@ before the only colon", "me@host:8080/x"},
+        {"no @ at all", "me:secret/host"},
         {"not a URL", "nowhere"},
         {"empty", ""},
     };

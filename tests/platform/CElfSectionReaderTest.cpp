@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/CTemporaryFolder.h"
@@ -115,6 +117,24 @@ TEST(CElfSectionReader, MalformedHeadersGiveNothing) {
     std::vector<unsigned char> broken = image;
     fields.Put(broken, found, 1000, 4);
     EXPECT_FALSE(CElfSectionReader::Find(broken.data(), broken.size(), ".grimlore.version"));
+}
+
+// A name table that ends just before the NUL of the name: the NUL that follows in the file is
+// not the table's, and the name is not found.
+TEST(CElfSectionReader, ANameWhoseNulIsPastTheNameTableIsNotFound) {
+    const std::vector<unsigned char> image =
+        ElfImageBuilder().Add(".text", {0x90}).Add(".grimlore.version", kContents).Build();
+    // The name table: "\0.text\0.grimlore.version\0.shstrtab\0", the last section.
+    const size_t nameTableSize = image.size() - 64 + 32;
+    const size_t nulAt = sizeof "\0.text" + std::string_view(".grimlore.version").size();
+    const ElfImageBuilder fields;
+    for (const auto& [size, found] : {std::pair{nulAt + 1, true}, std::pair{nulAt, false}}) {
+        SCOPED_TRACE(size);
+        std::vector<unsigned char> cut = image;
+        fields.Put(cut, nameTableSize, size, 8);
+        EXPECT_EQ(CElfSectionReader::Find(cut.data(), cut.size(), ".grimlore.version").has_value(),
+                  found);
+    }
 }
 
 TEST(CElfSectionReader, ReadsOnlyRegularFiles) {

@@ -477,6 +477,38 @@ TEST_F(RegistryLink, LinkThatLeadsInACircleIsLeftAlone) {
     EXPECT_EQ(LinkText(m_registry / "system.reg"), "system.reg");
 }
 
+// A chain of as many links as the system follows (40) leads to a file like a shorter one; one
+// link more, and the file is out of reach and left alone.
+TEST_F(RegistryLink, AChainOfAsManyLinksAsTheSystemFollowsIsFollowed) {
+    for (const int links : {40, 41}) {
+        SCOPED_TRACE(links);
+        CTemporaryFolder registry;
+        const CScopedEnvironmentVariable folder("GRIMLORE_REGISTRY_DIR", registry.Path());
+        // system.reg -> link-N ... -> link-1 -> real.reg, links in all.
+        std::string previous = "real.reg";
+        for (int i = 1; i < links; ++i) {
+            const std::string name = "link-" + std::to_string(i);
+            ASSERT_EQ(::symlink(previous.c_str(), (registry / name).c_str()), 0);
+            previous = name;
+        }
+        ASSERT_EQ(::symlink(previous.c_str(), (registry / "system.reg").c_str()), 0);
+        HKEY key = nullptr;
+        const LONG created = RegCreateKeyEx(HKEY_LOCAL_MACHINE, kProgramKey, 0, nullptr, 0,
+                                            KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        if (links == 40) {
+            ASSERT_EQ(created, ERROR_SUCCESS);
+            EXPECT_EQ(SetText(key, "v", "1"), ERROR_SUCCESS);
+            RegCloseKey(key);
+            EXPECT_NE(registry.Read("real.reg").value_or("").find("\"v\"=\"1\""),
+                      std::string::npos);
+        } else {
+            EXPECT_NE(created, ERROR_SUCCESS);
+            EXPECT_FALSE(registry.Read("real.reg").has_value());
+        }
+        EXPECT_EQ(LinkText(registry / "system.reg"), previous);
+    }
+}
+
 TEST_F(Registry, FolderThatCannotBeMadeFailsTheChange) {
     m_registry.Write("file", "not a folder");
     const CScopedEnvironmentVariable unmade("GRIMLORE_REGISTRY_DIR", m_registry / "file/registry");

@@ -1,15 +1,24 @@
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "report/CTextPrinter.h"
 #include "report/PrintText.h"
+#include "tests/support/EventDeadline.h"
 
 namespace {
 
@@ -20,7 +29,7 @@ QString Normalised(QString text) {
 QString Run(const QString& program, const QStringList& args) {
     QProcess process;
     process.start(program, args);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+    if (!process.waitForFinished(kEventDeadlineMs) || process.exitCode() != 0) {
         return QString();
     }
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -32,6 +41,100 @@ QString LongText(int lines) {
         text += QStringLiteral("Line %1: Attack Standings\tSlashing: Very Low (0.75)\n").arg(i);
     }
     return text;
+}
+
+// Printers that report no hardware margins (a PDF file) keep a quarter inch free on every side.
+constexpr double kLeastMarginMm = 6.35;
+// How close a measured margin must come to the one asked for.
+constexpr double kToleranceMm = 0.5;
+constexpr double kMmPerPoint = 25.4 / 72;
+constexpr double kA4HeightMm = 297;
+
+// The box around the words of one printed page, in millimetres from the paper's top left, and
+// the paper's size.
+struct PrintedPage {
+    double width = 0;
+    double height = 0;
+    double left = 1e9;
+    double top = 1e9;
+    double right = 0;
+    double bottom = 0;
+    std::vector<double> lineTops;  // each text line's top, top to bottom
+};
+
+// The pages of `pdf` as pdftotext's word boxes give them.
+std::vector<PrintedPage> PrintedPages(const QString& pdf) {
+    const QString html = Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, "-"});
+    const QRegularExpression tag(
+        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\"|<word xMin=\"([\\d.]+)\" "
+                       "yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\""));
+    std::vector<PrintedPage> pages;
+    for (const QRegularExpressionMatch& match : tag.globalMatch(html)) {
+        const auto mm = [&match](int n) { return match.captured(n).toDouble() * kMmPerPoint; };
+        if (match.hasCaptured(1)) {
+            pages.emplace_back();
+            pages.back().width = mm(1);
+            pages.back().height = mm(2);
+        } else if (!pages.empty()) {
+            PrintedPage& page = pages.back();
+            page.left = std::min(page.left, mm(3));
+            page.top = std::min(page.top, mm(4));
+            page.right = std::max(page.right, mm(5));
+            page.bottom = std::max(page.bottom, mm(6));
+            if (page.lineTops.empty() || mm(4) > page.lineTops.back() + kToleranceMm) {
+                page.lineTops.push_back(mm(4));
+            }
+        }
+    }
+    return pages;
+}
+
+// Answers the print dialog that is open: output to `pdf`, and when `margin` is above zero, the
+// page setup's margins set to it in millimetres first. Fails the test when a control is missing.
+void AnswerPrintDialog(const QString& pdf, double margin) {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+        QTest::qFail("no print dialog", __FILE__, __LINE__);
+        return;
+    }
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+    if (printers == nullptr || file == nullptr || properties == nullptr) {
+        QTest::qFail("the print dialog has no printer, file name or properties", __FILE__,
+                     __LINE__);
+        dialog->reject();
+        return;
+    }
+    // Print to file comes last, after the printers of the machine.
+    printers->setCurrentIndex(printers->count() - 1);
+    file->setText(pdf);
+    if (margin > 0) {
+        // The page setup is a dialog of its own: answered once its loop runs.
+        QTimer::singleShot(0, dialog, [margin] {
+            auto* setup = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* units =
+                setup ? setup->findChild<QComboBox*>(QStringLiteral("unitCombo")) : nullptr;
+            if (units == nullptr) {
+                QTest::qFail("no page setup with units", __FILE__, __LINE__);
+                if (setup != nullptr) {
+                    setup->reject();
+                }
+                return;
+            }
+            units->setCurrentIndex(units->findData(QVariant::fromValue(QPageLayout::Millimeter)));
+            for (const char* side : {"leftMargin", "topMargin", "rightMargin", "bottomMargin"}) {
+                if (auto* box = setup->findChild<QDoubleSpinBox*>(QLatin1String(side))) {
+                    box->setValue(margin);
+                } else {
+                    QTest::qFail(side, __FILE__, __LINE__);
+                }
+            }
+            setup->accept();
+        });
+        properties->click();  // returns once the page setup is closed
+    }
+    dialog->accept();
 }
 
 }  // namespace
@@ -57,7 +160,13 @@ class CTextPrinterWidgetTest : public QObject {
         const QByteArray name = face.toLatin1();
         const QFont font = CTextPrinter::FixedPitchFont(name.constData(), 12, dpi);
         QCOMPARE(font.pixelSize(), pixels);
-        QVERIFY2(QFontInfo(font).fixedPitch(), qPrintable(QFontInfo(font).family()));
+        // Every character of the report's labels and figures advances by the same width.
+        const QFontMetricsF metrics(font);
+        for (char16_t c = u' '; c <= u'~'; ++c) {
+            QVERIFY2(
+                metrics.horizontalAdvance(QChar(c)) == metrics.horizontalAdvance(u'M'),
+                qPrintable(QStringLiteral("%1 in %2").arg(QChar(c)).arg(QFontInfo(font).family())));
+        }
         QCOMPARE(font.weight(), QFont::Normal);
         QVERIFY(!font.italic());
     }
@@ -76,11 +185,10 @@ class CTextPrinterWidgetTest : public QObject {
         QVERIFY(pages > 1);
 
         // Each line is far narrower than the page, so every page holds the same whole number
-        // of lines.
-        const QFontMetrics metrics(textPrinter.Font(), &printer);
-        const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+        // of lines: as many as the height of A4 inside its two margins takes.
+        const double pageHeight = (kA4HeightMm - 2 * kLeastMarginMm) / 25.4 * printer.resolution();
         const int lineHeight = textPrinter.MeasureHeight(u"x", 100000, 1 << 30);
-        const int linesPerPage = pageHeight / lineHeight;
+        const int linesPerPage = static_cast<int>(pageHeight / lineHeight);
         QCOMPARE(pages, (300 + linesPerPage - 1) / linesPerPage);
 
         const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
@@ -89,10 +197,67 @@ class CTextPrinterWidgetTest : public QObject {
             QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
         QVERIFY(match.hasMatch());
         QCOMPARE(match.captured(1).toInt(), pages);
+        const std::vector<PrintedPage> printed = PrintedPages(pdf);
+        QCOMPARE(printed.size(), static_cast<size_t>(pages));
+        for (size_t i = 0; i + 1 < printed.size(); ++i) {
+            QCOMPARE(static_cast<int>(printed[i].lineTops.size()), linesPerPage);
+        }
 
         const QString extracted =
             Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QCOMPARE(Normalised(extracted), Normalised(text));
+    }
+
+    // Printed through the print dialog to a PDF file, the text keeps the margins on every side
+    // of every page, and each page but the last is filled down to the bottom margin.
+    void printedTextKeepsThePageMargins_data() {
+        QTest::addColumn<double>("pageSetup");  // millimetres; 0: the page setup is not opened
+        QTest::addColumn<double>("margin");
+        QTest::newRow("no page setup") << 0.0 << kLeastMarginMm;
+        QTest::newRow("page setup 20 mm") << 20.0 << 20.0;
+        QTest::newRow("page setup 2 mm, below the least") << 2.0 << kLeastMarginMm;
+    }
+    void printedTextKeepsThePageMargins() {
+        QFETCH(double, pageSetup);
+        QFETCH(double, margin);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("margins.pdf"));
+        // A word far wider than the page wraps anywhere, so its lines reach the right margin.
+        const QString text = QString(400, u'W') + u'\n' + LongText(150);
+        const QByteArray bytes = text.toLatin1();
+        QTimer::singleShot(0, [&] { AnswerPrintDialog(pdf, pageSetup); });
+        PrintText(bytes.constData(), static_cast<size_t>(bytes.size()), "Courier", 12);
+
+        const std::vector<PrintedPage> pages = PrintedPages(pdf);
+        QVERIFY2(pages.size() > 1, "pdftotext (poppler-utils) is needed");
+        // A character of a 12-point font is narrower than 12 points.
+        const double em = 12 * kMmPerPoint;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const PrintedPage& page = pages[i];
+            const QString where = QStringLiteral("page %1: left %2 top %3 right %4 bottom %5 mm")
+                                      .arg(i + 1)
+                                      .arg(page.left)
+                                      .arg(page.top)
+                                      .arg(page.width - page.right)
+                                      .arg(page.height - page.bottom);
+            QVERIFY2(std::abs(page.left - margin) <= kToleranceMm, qPrintable(where));
+            QVERIFY2(std::abs(page.top - margin) <= kToleranceMm, qPrintable(where));
+            QVERIFY2(page.width - page.right >= margin - kToleranceMm, qPrintable(where));
+            QVERIFY2(page.height - page.bottom >= margin - kToleranceMm, qPrintable(where));
+            if (i == 0) {
+                QVERIFY2(page.width - page.right < margin + em, qPrintable(where));
+            }
+            if (i + 1 < pages.size()) {
+                // Room for no further line above the bottom margin.
+                QVERIFY(page.lineTops.size() > 1);
+                const double pitch = (page.lineTops.back() - page.lineTops.front()) /
+                                     static_cast<double>(page.lineTops.size() - 1);
+                QVERIFY2(page.height - page.bottom < margin + pitch, qPrintable(where));
+            }
+        }
+        QCOMPARE(
+            Normalised(Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"})),
+            Normalised(text));
     }
 
     void measuringStopsCountingPastTheLimit() {

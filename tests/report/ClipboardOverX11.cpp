@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "report/CopyTextToClipboard.h"
+#include "tests/support/EventDeadline.h"
 
 class ClipboardOverX11 : public QObject {
     Q_OBJECT
@@ -27,9 +28,9 @@ class ClipboardOverX11 : public QObject {
         QProcess xclip;
         xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
                                               QStringLiteral("clipboard")});
-        QVERIFY2(xclip.waitForStarted(5000), "xclip is needed");
+        QVERIFY2(xclip.waitForStarted(kEventDeadlineMs), "xclip is needed");
         // Keep the event loop running so this program can answer the paste.
-        QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, kEventDeadlineMs);
         QCOMPARE(xclip.exitCode(), 0);
         QCOMPARE(xclip.readAllStandardOutput(), text);
     }

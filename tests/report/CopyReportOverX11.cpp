@@ -12,6 +12,7 @@
 
 #include "app/CToolBar.h"
 #include "tests/support/CWindowTestData.h"
+#include "tests/support/EventDeadline.h"
 #include "ui/CGrimloreDlg.h"
 
 class CopyReportOverX11 : public QObject {
@@ -25,11 +26,11 @@ class CopyReportOverX11 : public QObject {
         QProcess xclip;
         xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
                                               QStringLiteral("clipboard")});
-        if (!xclip.waitForStarted(5000)) {
+        if (!xclip.waitForStarted(kEventDeadlineMs)) {
             return "<xclip is missing>";
         }
         // Keep the event loop running so this program can answer the paste.
-        for (int waited = 0; xclip.state() != QProcess::NotRunning && waited < 10000;
+        for (int waited = 0; xclip.state() != QProcess::NotRunning && waited < kEventDeadlineMs;
              waited += 10) {
             QTest::qWait(10);
         }
@@ -49,7 +50,7 @@ class CopyReportOverX11 : public QObject {
         CGrimloreDlg dlg(FALSE, nullptr);
         QVERIFY(dlg.Create(nullptr));
         dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg, kEventDeadlineMs));
 
         // Show another creature than the first, as the user would: the last name of the
         // last type.

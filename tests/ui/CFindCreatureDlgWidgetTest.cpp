@@ -3,6 +3,7 @@
 // window, the list after a reload, and the ways into and out of the dialog.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -10,11 +11,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 #include <memory>
 #include <string>
 
 #include "app/CTextCodec.h"
+#include "app/CWindowPlacement.h"
 #include "tests/support/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
@@ -287,6 +290,32 @@ class CFindCreatureDlgWidgetTest : public QObject {
         QVERIFY(!Find().HasWindow());
     }
 
+    // It opens beside the main window, not over it, across the gap from one of its sides and
+    // wholly on the screen: with the main window in the screen's top-left corner, and in its
+    // bottom-right one.
+    void opensBesideTheMainWindow() {
+        OpenWindow({"fauna.csv", "monsters.csv"});
+        const QRect room = m_dlg->screen()->availableGeometry();
+        const QSize mainSize = m_dlg->frameGeometry().size();
+        for (const QPoint corner :
+             {room.topLeft(),
+              room.bottomRight() + QPoint(1, 1) - QPoint(mainSize.width(), mainSize.height())}) {
+            m_dlg->move(corner);
+            PressFindKey();
+            const QRect main = m_dlg->frameGeometry();
+            const QRect find = Find().frameGeometry();
+            QVERIFY2(room.contains(find), "wholly on the screen");
+            QVERIFY2(!find.intersects(main), "not over the main window");
+            constexpr int kGap = CWindowPlacement::kGap;
+            const bool besideX =
+                find.left() == main.right() + 1 + kGap || find.right() + 1 + kGap == main.left();
+            const bool besideY =
+                find.top() == main.bottom() + 1 + kGap || find.bottom() + 1 + kGap == main.top();
+            QVERIFY2(besideX || besideY, "next to one of its sides");
+            Find().close();
+        }
+    }
+
     // While the download dialog has the main window disabled, the dialog is greyed with it and
     // Ctrl+F opens nothing.
     void unreachableWhileTheMainWindowIsDisabled() {
@@ -304,6 +333,35 @@ class CFindCreatureDlgWidgetTest : public QObject {
         Activate(m_dlg.get());  // even when it is the active window
         QTest::keyClick(m_dlg.get(), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(!Find().HasWindow());
+    }
+
+    // The count line has a name also before anything is typed, and the list carries the count
+    // as its description (whose every change Qt announces to a screen reader).
+    void theCountIsNamedAndDescribesTheList() {
+        OpenWindow({"fauna.csv", "monsters.csv"});
+        PressFindKey();
+        QWidget* count = Find().GetDlgItem(CFindCreatureDlg::kCountId);
+        const auto heard = [&](QWidget* widget, QAccessible::Text text) {
+            return QAccessible::queryAccessibleInterface(widget)->text(text);
+        };
+        const QString nothingTyped = QStringLiteral("type part of a name to list creatures");
+        QCOMPARE(CountText(), QString());
+        QCOMPARE(heard(count, QAccessible::Name), nothingTyped);
+        QCOMPARE(heard(List(), QAccessible::Description), nothingTyped);
+        QCOMPARE(heard(List(), QAccessible::Name), QStringLiteral("Creatures"));
+
+        const struct {
+            const char* typed;
+            const char* count;
+        } steps[] = {{"G", "6 matches"}, {"Gl", "5 matches"}, {"Glx", "no matches"}, {"", nullptr}};
+        for (const auto& step : steps) {
+            Retype(QString::fromLatin1(step.typed));
+            const QString expected =
+                step.count != nullptr ? QString::fromLatin1(step.count) : nothingTyped;
+            QCOMPARE(CountText(), QString::fromLatin1(step.count));
+            QCOMPARE(heard(count, QAccessible::Name), expected);
+            QCOMPARE(heard(List(), QAccessible::Description), expected);
+        }
     }
 
     // Both boxes carry their labels' names and mnemonics; the keyboard reaches everything in

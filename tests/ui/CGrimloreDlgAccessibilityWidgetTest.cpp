@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -117,8 +118,34 @@ class CGrimloreDlgAccessibilityWidgetTest : public QObject {
         QVERIFY(box != nullptr);
         QCOMPARE(box->role(), QAccessible::EditableText);
         QCOMPARE(box->text(QAccessible::Name), name);
-        QVERIFY(box->state().readOnly);
         QCOMPARE(ReadText(box), value);
+        // Read-only, also to a screen reader: no editable text, and a value set is refused.
+        QVERIFY(box->state().readOnly);
+        QVERIFY(!box->state().editable);
+        QVERIFY(box->editableTextInterface() == nullptr);
+        box->setText(QAccessible::Value, QStringLiteral("777"));
+        QCOMPARE(box->text(QAccessible::Value), value);
+        QCOMPARE(CTextCodec::ToDisplay(m_dlg->GetDlgItemText(id)), value);
+        // Its text can still be read in parts and selected.
+        QAccessibleTextInterface* text = box->textInterface();
+        QCOMPARE(text->text(0, 1), value.left(1));
+        text->setSelection(0, 0, 1);
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, 1);
+    }
+
+    // What a screen reader sets in a box is refused: Copy reports what the program showed.
+    void valuesSetByAScreenReaderAreRefused() {
+        QAccessibleInterface* level = Accessible(Item(1002));
+        level->setText(QAccessible::Value, QStringLiteral("777"));
+        QCOMPARE(qobject_cast<QLineEdit*>(Item(1002))->text(), QStringLiteral("7"));
+        std::string report;
+        m_dlg->BuildReport(report);
+        QVERIFY2(report.find("Level:        7\n") != std::string::npos, report.c_str());
+        QVERIFY2(report.find("777") == std::string::npos, report.c_str());
     }
 
     // A value cut off by its box is its tooltip and description, whole; one that fits has
@@ -174,10 +201,14 @@ class CGrimloreDlgAccessibilityWidgetTest : public QObject {
             QCOMPARE(combo->role(), QAccessible::ComboBox);
             QCOMPARE(Item(list.id)->accessibleName(), QString::fromUtf8(list.name));
             QCOMPARE(combo->text(QAccessible::Value), list.choice);
-            // The mnemonic caption labels the list.
-            const auto labels = combo->relations(QAccessible::Label);
-            QCOMPARE(labels.size(), 1);
-            QCOMPARE(labels.first().first->text(QAccessible::Name), QString::fromUtf8(list.label));
+            // The mnemonic caption labels the list, and so does the group that holds it.
+            QStringList labels;
+            for (const auto& relation : combo->relations(QAccessible::Label)) {
+                labels.append(relation.first->text(QAccessible::Name));
+            }
+            labels.sort();
+            QCOMPARE(labels, QStringList({QStringLiteral("Monster Classification"),
+                                          QString::fromUtf8(list.label)}));
         }
         // A name read from the file as UTF-8 reads as it shows.
         ChooseText(1001, QString::fromUtf8("Z\u00fcrich Gnawer"));
@@ -194,6 +225,87 @@ class CGrimloreDlgAccessibilityWidgetTest : public QObject {
             QCOMPARE(Accessible(Item(1013 + j))->text(QAccessible::Name), type + " rating");
             QCOMPARE(Accessible(Item(iconIds[j]))->text(QAccessible::Name), type);
         }
+    }
+
+    // The groups come in reading order, left to right and top to bottom, each named for what
+    // it holds, and hold their controls: a screen reader says which group a "Defense:" is in.
+    void groupsHoldTheirControlsInReadingOrder() {
+        QAccessibleInterface* window = Accessible(m_dlg.get());
+        QStringList groups;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface* child = window->child(i);
+            if (child->role() == QAccessible::Grouping) {
+                groups << child->text(QAccessible::Name);
+                QCOMPARE(child->parent()->object(), m_dlg.get());
+                QCOMPARE(window->indexOfChild(child), i);
+            }
+        }
+        QCOMPARE(groups,
+                 QStringList({"Monster Classification", "Additional Info",
+                              "Run, Damage and Armor Ratings", "Statistics",
+                              "Attack Standings (Best to Worst)", "Melee", "Missile", "Magic"}));
+
+        const struct {
+            int id;
+            const char* group;
+        } members[] = {{1000, "Monster Classification"},
+                       {1012, "Monster Classification"},
+                       {1059, "Additional Info"},
+                       {1061, "Run, Damage and Armor Ratings"},
+                       {1063, "Run, Damage and Armor Ratings"},
+                       {1002, "Statistics"},
+                       {1013, "Attack Standings (Best to Worst)"},
+                       {1035, "Attack Standings (Best to Worst)"},
+                       {1044, "Melee"},
+                       {1051, "Missile"},
+                       {1054, "Magic"},
+                       {1058, "Magic"}};
+        for (const auto& member : members) {
+            QAccessibleInterface* parent = Accessible(Item(member.id))->parent();
+            QVERIFY(parent != nullptr);
+            QCOMPARE(parent->role(), QAccessible::Grouping);
+            QCOMPARE(parent->text(QAccessible::Name), QString::fromUtf8(member.group));
+        }
+
+        // Inside a group, each caption comes before the box it names, row by row.
+        QAccessibleInterface* melee = Accessible(Item(1044))->parent();
+        QStringList read;
+        for (int i = 0; i < melee->childCount(); ++i) {
+            QAccessibleInterface* child = melee->child(i);
+            read << child->text(QAccessible::Name);
+            QCOMPARE(child->parent()->object(), melee->object());
+        }
+        QCOMPARE(read,
+                 QStringList({"Defense:", "Melee Defense", "Attack Skill:", "Melee Attack Skill"}));
+        // Every value box of the sheet is in one of the groups; the notice and the debug boxes
+        // stand outside them.
+        for (QLineEdit* box : m_dlg->findChildren<QLineEdit*>()) {
+            const bool outside = box == Item(1027) || box == Item(1028);
+            QCOMPARE(Accessible(box)->parent()->role() == QAccessible::Grouping, !outside);
+        }
+        QCOMPARE(Accessible(Item(1067))->parent()->object(), m_dlg.get());
+    }
+
+    // Outside debug mode the two debug boxes are hidden, and offered to nobody as focusable;
+    // the lists still take the focus in their order.
+    void hiddenBoxesAreNotFocusable() {
+        CGrimloreDlg plain(FALSE, nullptr);
+        QVERIFY(plain.Create(nullptr));
+        plain.show();
+        for (const int id : {1027, 1028}) {
+            const QAccessible::State state = Accessible(plain.GetDlgItem(id))->state();
+            QVERIFY(state.invisible);
+            QVERIFY(!state.focusable);
+        }
+        QVERIFY(Accessible(plain.GetDlgItem(1000))->state().focusable);
+        QVERIFY(QTest::qWaitForWindowActive(&plain));
+        QTRY_COMPARE(QApplication::focusWidget(), plain.GetDlgItem(1000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), plain.GetDlgItem(1001));
+        plain.DestroyWindow();
+        // In debug mode they show, focusable as every other value box.
+        QVERIFY(Accessible(Item(1027))->state().focusable);
+        QVERIFY(!Accessible(Item(1027))->state().invisible);
     }
 
     void toolBarButtonsReadTheirShortNames() {

@@ -97,7 +97,8 @@ class CGrimloreDlgLayoutWidgetTest : public QObject {
         for (QGroupBox* group : topRow) {
             QVERIFY2(FrameTop(*group) == frameTop, qPrintable(group->title()));
         }
-        QCOMPARE(untitled->accessibleName().trimmed(), QString());
+        // Untitled on screen, it still tells a screen reader what it holds.
+        QCOMPARE(untitled->accessibleName(), QStringLiteral("Run, Damage and Armor Ratings"));
     }
 
     void openListDropsBelowItsBoxWithinTheTemplateHeight() {

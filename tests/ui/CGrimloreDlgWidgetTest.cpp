@@ -31,6 +31,7 @@
 #include "sheet/CReadableColor.h"
 #include "tests/support/CScriptedMessageBox.h"
 #include "tests/support/CWindowTestData.h"
+#include "tests/support/EventDeadline.h"
 #include "ui/CGrimloreDlg.h"
 
 namespace {
@@ -199,17 +200,20 @@ class CGrimloreDlgWidgetTest : public QObject {
         QVERIFY(notice->text().contains(QStringLiteral("About")));
     }
 
-    void systemMenuEndsWithFindAndAboutEntries() {
+    void systemMenuEndsWithFindTableAndAboutEntries() {
         OpenFixtureWindow();
         CMenu* menu = m_dlg->GetSystemMenu();
         const int count = menu->GetMenuItemCount();
-        QVERIFY(count >= 3);
-        QCOMPARE(menu->GetMenuItemID(count - 3), 0u);
-        QCOMPARE(menu->GetMenuItemID(count - 2), 32u);
+        QVERIFY(count >= 4);
+        QCOMPARE(menu->GetMenuItemID(count - 4), 0u);
+        QCOMPARE(menu->GetMenuItemID(count - 3), 32u);
+        QCOMPARE(menu->GetMenuItemID(count - 2), 48u);
         QCOMPARE(menu->GetMenuItemID(count - 1), 16u);
         std::string text;
         menu->GetMenuString(32, text, MF_BYCOMMAND);
         QCOMPARE(text, std::string("&Find Creature...\tCtrl+F"));
+        menu->GetMenuString(48, text, MF_BYCOMMAND);
+        QCOMPARE(text, std::string("Creature &Table...\tCtrl+T"));
         menu->GetMenuString(16, text, MF_BYCOMMAND);
         QCOMPARE(text, std::string("&About Ambervale Monster Guide..."));
         // The entry (and the system's low bits with it) opens the About box modally.
@@ -547,7 +551,7 @@ class CGrimloreDlgWidgetTest : public QObject {
         QVERIFY(report.rfind("Gloomfang, Brood Gloomfang\n\nSpawn Type: Cave\n", 0) == 0);
         QProcess pdftotext;
         pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
-        QVERIFY2(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0,
+        QVERIFY2(pdftotext.waitForFinished(kEventDeadlineMs) && pdftotext.exitCode() == 0,
                  "pdftotext (poppler-utils) cannot read the printed file");
         // The page's text is the report's, whatever the spaces of the layout.
         const QRegularExpression blanks(QStringLiteral("\\s+"));

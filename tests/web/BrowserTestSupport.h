@@ -20,13 +20,16 @@
 #include <vector>
 
 #include "BuildConfig.h"
+#include "tests/support/EventDeadline.h"
 #include "web/CBrowserLauncher.h"
 
 namespace BrowserTest {
 
-constexpr int kStartMs = 30000;  // a browser's start and first page
-constexpr int kEndMs = 15000;    // a browser's end once asked to
-constexpr int kSettleMs = 1500;  // time in which something that should not happen would
+constexpr int kStartMs = kEventDeadlineMs;  // a browser's start and first page
+constexpr int kEndMs = kEventDeadlineMs;    // a browser's end once asked to
+// Time in which something that should not happen would: waited only once what should happen
+// has been seen.
+constexpr int kSettleMs = 1500;
 
 // The state letter of process `pid` in /proc, '\0' when there is no such process.
 inline char ProcessState(int pid) {
@@ -129,6 +132,7 @@ class CTestSite {
                          {
                              std::lock_guard<std::mutex> lock(m_mutex);
                              m_ids.push_back(id);
+                             m_targets.push_back(request.target);
                          }
                          response.set_content("<html><head><title>Creature " + id +
                                                   "</title></head><body>A creature.</body></html>",
@@ -156,6 +160,11 @@ class CTestSite {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_ids;
     }
+    // The creature pages' request targets as sent, path and query, in order.
+    std::vector<std::string> Targets() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_targets;
+    }
 
   private:
     httplib::Server m_server;
@@ -163,6 +172,7 @@ class CTestSite {
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<std::string> m_ids;
+    std::vector<std::string> m_targets;
 };
 
 // Installed while it lives: starts browsers with the program's own launcher, with the
@@ -194,6 +204,10 @@ class CTestLauncher : public CBrowserLauncher {
         }
         return process;
     }
+
+    // A busy machine may take longer than a user would wait; the tests wait as long for
+    // every browser event.
+    int StartTimeoutMs() const override { return kStartMs; }
 
     const std::vector<Started>& StartedBrowsers() const { return m_started; }
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "BuildConfig.h"
 #include "tests/support/CScopedEnvironmentVariable.h"
@@ -101,12 +103,46 @@ TEST(CBrowserLauncherTest, AMissingBrowserStartsNothingAndLeavesNoProfile) {
     EXPECT_FALSE(std::filesystem::exists(temp / "profile"));
 }
 
-TEST(CreaturePageUrlTest, TheIdGoesIntoTheQueryUnchanged) {
+// The addresses as a build with the default partner host makes them.
+TEST(CreaturePageUrlTest, TheIdIsOneQueryValue) {
+    if (std::string_view(GRIMLORE_PARTNER_HOST) != "www.thornwick.example") {
+        GTEST_SKIP() << "built for the partner host " GRIMLORE_PARTNER_HOST;
+    }
     const std::string base =
-        "http://" GRIMLORE_PARTNER_HOST "/compendium/creature/index.php?action=display&id=";
-    EXPECT_EQ(CreaturePageUrl("12"), base + "12");
-    EXPECT_EQ(CreaturePageUrl(""), base);
-    EXPECT_EQ(CreaturePageUrl("a b&c%20"), base + "a b&c%20");
+        "http://www.thornwick.example/compendium/creature/index.php?action=display&id=";
+    struct Case {
+        std::string id;
+        std::string query;  // what follows "id="
+    };
+    const std::vector<Case> cases = {
+        {"1203", "1203"},
+        {"AbZz09-._~", "AbZz09-._~"},
+        {"", ""},
+        {"A1&action=edit#top x", "A1%26action%3Dedit%23top%20x"},
+        {"cave 7", "cave%207"},
+        {"a%20b", "a%2520b"},
+        {"?/:@!$'()*+,;=[]", "%3F%2F%3A%40%21%24%27%28%29%2A%2B%2C%3B%3D%5B%5D"},
+        {"\"<>\\^`{|}", "%22%3C%3E%5C%5E%60%7B%7C%7D"},
+        {std::string("a\0b\x01\x7f", 5), "a%00b%01%7F"},
+        {"\x80\xe9\xff", "%80%E9%FF"},
+        {"Fl\xc3\xa9tri", "Fl%C3%A9tri"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CreaturePageUrl(c.id), base + c.query) << c.id;
+    }
+    // Of the 256 bytes, only the 66 unreserved ones (letters, digits, "-._~") stay as they are;
+    // every other becomes "%XX".
+    std::string kept;
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string encoded = QueryComponent(std::string(1, static_cast<char>(byte)));
+        if (encoded.size() == 1) {
+            kept += encoded;
+        } else {
+            EXPECT_EQ(encoded.size(), 3u) << byte;
+            EXPECT_EQ(encoded.front(), '%') << byte;
+        }
+    }
+    EXPECT_EQ(kept, "-.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz~");
 }
 
 }  // namespace

@@ -260,4 +260,31 @@ TEST(CBrowserProcessTest, APipeThatCannotBeMadeClosesNoDescriptorOfTheProgram) {
     }
 }
 
+// A browser that closes its pipe and goes on running: its profile is in use until it ends,
+// however long the keeper has waited, and removed once it has ended.
+TEST(CBrowserProcessTest, AReleasedBrowserKeepsItsProfileForAsLongAsItRuns) {
+    // Well past the keeper's quick checks (200 of 50 ms) and its wait for helpers (2 s).
+    constexpr auto kLongRun = std::chrono::seconds(16);
+    CTemporaryFolder temp;
+    temp.Write("browser", "#!/bin/sh\nexec 3<&- 4>&-\nwhile [ ! -e \"$1\" ]; do sleep 0.1; done\n");
+    ::chmod((temp / "browser").c_str(), 0755);
+    temp.MakeFolder("profile");
+    temp.Write("profile/Preferences", "{}");
+    const std::string stop = temp / "stop";
+    pid_t pid = -1;
+    {
+        std::unique_ptr<CBrowserProcess> browser =
+            CBrowserProcess::Start(temp / "browser", {stop}, temp / "profile");
+        ASSERT_NE(browser, nullptr);
+        pid = browser->ProcessId();
+        // The browser has closed its pipe once its message end reads as ended.
+        EXPECT_EQ(ReadMessage(browser->MessageFd()), "");
+    }
+    std::this_thread::sleep_for(kLongRun);
+    EXPECT_EQ(::kill(pid, 0), 0) << "the browser ended by itself";
+    EXPECT_TRUE(std::filesystem::exists(temp / "profile/Preferences"));
+    temp.Write("stop", "");
+    EXPECT_TRUE(GoesAway(temp / "profile"));
+}
+
 }  // namespace

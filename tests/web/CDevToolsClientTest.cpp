@@ -43,9 +43,16 @@ class CDevToolsClientTest : public ::testing::Test {
         return nullptr;
     }
 
-    std::vector<CDevToolsClient::Event> Feed(const json& message) {
+    [[nodiscard]] std::vector<CDevToolsClient::Event> Feed(const json& message) {
         const std::string bytes = message.dump() + '\0';
         return m_client.Receive(bytes.data(), bytes.size());
+    }
+
+    // Feeds a message that must raise no event.
+    void Quiet(const json& message) {
+        const std::vector<CDevToolsClient::Event> events = Feed(message);
+        EXPECT_TRUE(events.empty()) << message.dump() << " raised " << events.size()
+                                    << " events, the first " << events[0].dispid;
     }
 
     static json PageEvent(const std::string& method, json params) {
@@ -66,24 +73,24 @@ class CDevToolsClientTest : public ::testing::Test {
     void Attach() {
         m_client.Start();
         ASSERT_NE(Find(Sent(), "Target.setDiscoverTargets"), nullptr);
-        Feed({{"method", "Target.targetCreated"},
-              {"params", {{"targetInfo", {{"targetId", "UI"}, {"type", "browser_ui"}}}}}});
-        Feed({{"method", "Target.targetCreated"},
-              {"params", {{"targetInfo", PageInfo(kPage, "")}}}});
+        Quiet({{"method", "Target.targetCreated"},
+               {"params", {{"targetInfo", {{"targetId", "UI"}, {"type", "browser_ui"}}}}}});
+        Quiet({{"method", "Target.targetCreated"},
+               {"params", {{"targetInfo", PageInfo(kPage, "")}}}});
         std::vector<json> sent = Sent();
         const json* attach = Find(sent, "Target.attachToTarget");
         ASSERT_NE(attach, nullptr) << "the first page is taken, not the browser's own UI";
         EXPECT_EQ((*attach)["params"]["targetId"], kPage);
         EXPECT_EQ((*attach)["params"]["flatten"], true);
-        Feed({{"id", (*attach)["id"]}, {"result", {{"sessionId", kSession}}}});
+        Quiet({{"id", (*attach)["id"]}, {"result", {{"sessionId", kSession}}}});
         sent = Sent();
         const json* enable = Find(sent, "Page.enable");
         const json* window = Find(sent, "Browser.getWindowForTarget");
         ASSERT_NE(enable, nullptr);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ((*enable)["sessionId"], kSession);
-        Feed({{"id", (*enable)["id"]}, {"result", json::object()}});
-        Feed({{"id", (*window)["id"]}, {"result", {{"windowId", 7}}}});
+        Quiet({{"id", (*enable)["id"]}, {"result", json::object()}});
+        Quiet({{"id", (*window)["id"]}, {"result", {{"windowId", 7}}}});
     }
 };
 
@@ -93,16 +100,16 @@ TEST_F(CDevToolsClientTest, NavigationWaitsUntilThePageReportsItsEvents) {
     m_client.Navigate("http://127.0.0.1/last");
     m_client.SetWindowVisible(true);
     Sent();
-    Feed({{"method", "Target.targetCreated"}, {"params", {{"targetInfo", PageInfo(kPage, "")}}}});
+    Quiet({{"method", "Target.targetCreated"}, {"params", {{"targetInfo", PageInfo(kPage, "")}}}});
     std::vector<json> sent = Sent();
     EXPECT_EQ(Find(sent, "Page.navigate"), nullptr);
-    Feed({{"id", (*Find(sent, "Target.attachToTarget"))["id"]},
-          {"result", {{"sessionId", kSession}}}});
+    Quiet({{"id", (*Find(sent, "Target.attachToTarget"))["id"]},
+           {"result", {{"sessionId", kSession}}}});
     sent = Sent();
     EXPECT_EQ(Find(sent, "Page.navigate"), nullptr) << "page events are not on yet";
     const json enable = *Find(sent, "Page.enable");
     const json window = *Find(sent, "Browser.getWindowForTarget");
-    Feed({{"id", enable["id"]}, {"result", json::object()}});
+    Quiet({{"id", enable["id"]}, {"result", json::object()}});
     sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["method"], "Page.navigate");
@@ -110,7 +117,7 @@ TEST_F(CDevToolsClientTest, NavigationWaitsUntilThePageReportsItsEvents) {
     EXPECT_EQ(sent[0]["sessionId"], kSession);
 
     // The window asked to show is restored once it is known, and reported shown.
-    Feed({{"id", window["id"]}, {"result", {{"windowId", 42}}}});
+    Quiet({{"id", window["id"]}, {"result", {{"windowId", 42}}}});
     sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["method"], "Browser.setWindowBounds");
@@ -170,31 +177,31 @@ TEST_F(CDevToolsClientTest, BringingToTheFrontRestoresOnlyAMinimisedWindow) {
 TEST_F(CDevToolsClientTest, BringingToTheFrontWaitsUntilTheWindowIsKnown) {
     m_client.Start();
     m_client.BringToFront();
-    Feed({{"method", "Target.targetCreated"}, {"params", {{"targetInfo", PageInfo(kPage, "")}}}});
+    Quiet({{"method", "Target.targetCreated"}, {"params", {{"targetInfo", PageInfo(kPage, "")}}}});
     std::vector<json> sent = Sent();
-    Feed({{"id", (*Find(sent, "Target.attachToTarget"))["id"]},
-          {"result", {{"sessionId", kSession}}}});
+    Quiet({{"id", (*Find(sent, "Target.attachToTarget"))["id"]},
+           {"result", {{"sessionId", kSession}}}});
     sent = Sent();
     EXPECT_EQ(Find(sent, "Browser.getWindowBounds"), nullptr);
     const json window = *Find(sent, "Browser.getWindowForTarget");
-    Feed({{"id", window["id"]}, {"result", {{"windowId", 9}}}});
+    Quiet({{"id", window["id"]}, {"result", {{"windowId", 9}}}});
     sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["method"], "Browser.getWindowBounds");
     EXPECT_EQ(sent[0]["params"]["windowId"], 9);
 
     // The page is taken again before the answer comes: the request waits for its window.
-    Feed({{"method", "Target.detachedFromTarget"}, {"params", {{"sessionId", kSession}}}});
+    Quiet({{"method", "Target.detachedFromTarget"}, {"params", {{"sessionId", kSession}}}});
     const json attach = *Find(Sent(), "Target.attachToTarget");
-    Feed({{"id", sent[0]["id"]}, {"result", {{"bounds", {{"windowState", "normal"}}}}}});
+    Quiet({{"id", sent[0]["id"]}, {"result", {{"bounds", {{"windowState", "normal"}}}}}});
     EXPECT_EQ(Find(Sent(), "Page.bringToFront"), nullptr);
-    Feed({{"id", attach["id"]}, {"result", {{"sessionId", "SESSION2"}}}});
+    Quiet({{"id", attach["id"]}, {"result", {{"sessionId", "SESSION2"}}}});
     const json again = *Find(Sent(), "Browser.getWindowForTarget");
-    Feed({{"id", again["id"]}, {"result", {{"windowId", 9}}}});
+    Quiet({{"id", again["id"]}, {"result", {{"windowId", 9}}}});
     sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["method"], "Browser.getWindowBounds");
-    Feed({{"id", sent[0]["id"]}, {"result", {{"bounds", {{"windowState", "normal"}}}}}});
+    Quiet({{"id", sent[0]["id"]}, {"result", {{"bounds", {{"windowState", "normal"}}}}}});
     sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["method"], "Page.bringToFront");
@@ -253,7 +260,9 @@ TEST_F(CDevToolsClientTest, PageEventsBecomeBrowserEventsWithTheirParameters) {
 TEST_F(CDevToolsClientTest, TheTitleIsAskedForOnceTheDocumentIsComplete) {
     ASSERT_NO_FATAL_FAILURE(Attach());
     Sent();
-    Feed(PageEvent("Page.loadEventFired", json::object()));
+    const auto complete = Feed(PageEvent("Page.loadEventFired", json::object()));
+    ASSERT_EQ(complete.size(), 1u);
+    EXPECT_EQ(complete[0].dispid, DISPID_DOCUMENTCOMPLETE);
     const std::vector<json> sent = Sent();
     const json* info = Find(sent, "Target.getTargetInfo");
     ASSERT_NE(info, nullptr);
@@ -267,11 +276,11 @@ TEST_F(CDevToolsClientTest, TheTitleIsAskedForOnceTheDocumentIsComplete) {
 
 TEST_F(CDevToolsClientTest, QuitsWhenTheLastPageIsClosedAndMovesOnWhileOthersRemain) {
     ASSERT_NO_FATAL_FAILURE(Attach());
-    Feed({{"method", "Target.targetCreated"}, {"params", {{"targetInfo", PageInfo("PAGE2", "")}}}});
+    Quiet(
+        {{"method", "Target.targetCreated"}, {"params", {{"targetInfo", PageInfo("PAGE2", "")}}}});
     Sent();
     // The page under control closes while another window is open: that one is taken.
-    EXPECT_TRUE(
-        Feed({{"method", "Target.targetDestroyed"}, {"params", {{"targetId", kPage}}}}).empty());
+    Quiet({{"method", "Target.targetDestroyed"}, {"params", {{"targetId", kPage}}}});
     const std::vector<json> sent = Sent();
     const json* attach = Find(sent, "Target.attachToTarget");
     ASSERT_NE(attach, nullptr);
@@ -312,6 +321,60 @@ TEST_F(CDevToolsClientTest, TextThatIsNotUtf8StillMakesAMessage) {
     const std::vector<json> sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["params"]["url"], "http://127.0.0.1/?id=\xEF\xBF\xBD");
+}
+
+TEST_F(CDevToolsClientTest, LateRepliesAboutAPageAlreadyGoneRaiseNothing) {
+    ASSERT_NO_FATAL_FAILURE(Attach());
+    Quiet(
+        {{"method", "Target.targetCreated"}, {"params", {{"targetInfo", PageInfo("PAGE2", "")}}}});
+    Sent();
+    // Questions about the first page, still unanswered when it closes.
+    m_client.SetWindowVisible(true);
+    Quiet(PageEvent("Page.domContentEventFired", json::object()));
+    const std::vector<json> asked = Sent();
+    const json* bounds = Find(asked, "Browser.setWindowBounds");
+    const json* info = Find(asked, "Target.getTargetInfo");
+    ASSERT_NE(bounds, nullptr);
+    ASSERT_NE(info, nullptr);
+    Quiet({{"method", "Target.targetDestroyed"}, {"params", {{"targetId", kPage}}}});
+    ASSERT_NE(Find(Sent(), "Target.attachToTarget"), nullptr);
+    Quiet({{"id", (*bounds)["id"]}, {"result", json::object()}});
+    Quiet({{"id", (*info)["id"]}, {"result", {{"targetInfo", PageInfo(kPage, "Gone")}}}});
+}
+
+TEST_F(CDevToolsClientTest, OnlyAWindowOpenedByThePageIsANewWindow) {
+    ASSERT_NO_FATAL_FAILURE(Attach());
+    Sent();
+    Quiet(
+        {{"method", "Target.targetCreated"}, {"params", {{"targetInfo", PageInfo("PAGE2", "")}}}});
+    Quiet({{"method", "Target.targetCreated"},
+           {"params", {{"targetInfo", PageInfo("PAGE3", "", "PAGE2")}}}});
+    const auto events = Feed({{"method", "Target.targetCreated"},
+                              {"params", {{"targetInfo", PageInfo("PAGE4", "", kPage)}}}});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].dispid, DISPID_NEWWINDOW2);
+    EXPECT_EQ(events[0].params, (DISPPARAMS{std::string("PAGE4"), false}));
+}
+
+TEST_F(CDevToolsClientTest, ASubFrameNavigationLeavesTheLocationAsItIs) {
+    ASSERT_NO_FATAL_FAILURE(Attach());
+    Sent();
+    const std::string page = "http://127.0.0.1/compendium?id=7";
+    const std::string frame = "http://127.0.0.1/advert";
+    const auto shown =
+        Feed(PageEvent("Page.frameNavigated", {{"frame", {{"id", kPage}, {"url", page}}}}));
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(m_client.LocationURL(), page);
+    const auto events = Feed(PageEvent(
+        "Page.frameNavigated", {{"frame", {{"id", "SUB"}, {"parentId", kPage}, {"url", frame}}}}));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].dispid, DISPID_NAVIGATECOMPLETE2);
+    EXPECT_EQ(events[0].params, (DISPPARAMS{std::string("SUB"), frame}));
+    EXPECT_EQ(m_client.LocationURL(), page);
+    Quiet(PageEvent("Page.navigatedWithinDocument", {{"frameId", "SUB"}, {"url", frame + "#x"}}));
+    EXPECT_EQ(m_client.LocationURL(), page);
+    Quiet(PageEvent("Page.navigatedWithinDocument", {{"frameId", kPage}, {"url", page + "#x"}}));
+    EXPECT_EQ(m_client.LocationURL(), page + "#x");
 }
 
 }  // namespace

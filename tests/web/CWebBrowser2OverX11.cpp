@@ -72,15 +72,17 @@ class CWebBrowser2OverX11 : public QObject {
         const int pid = browser.GetProcessId();
         QVERIFY(pid > 0);
         QTRY_COMPARE_WITH_TIMEOUT(X11Windows::ShownWindows(pid).size(), size_t{1}, kStartMs);
+        // The browser answers the request to show the window.
+        QTRY_COMPARE_WITH_TIMEOUT(browser.m_visible, std::vector<bool>{true}, kStartMs);
 
         QVERIFY(browser.Connect());
         QCOMPARE(browser.GetProcessId(), pid);
         QTest::qWait(kSettleMs);
         QCOMPARE(m_launcher->StartedBrowsers().size(), size_t{1});
         QCOMPARE(X11Windows::ShownWindows(pid).size(), size_t{1});
+        QCOMPARE(browser.m_visible, std::vector<bool>{true});
 
         // The browser takes both window requests.
-        QCOMPARE(browser.m_visible, std::vector<bool>{true});
         browser.SetVisible(false);
         QTRY_COMPARE_WITH_TIMEOUT(browser.m_visible, (std::vector<bool>{true, false}), kEndMs);
         browser.SetVisible(true);
@@ -158,6 +160,7 @@ class CWebBrowser2OverX11 : public QObject {
         const std::string profile = browser->GetProfileFolder();
         browser->Navigate(m_site->Url("kept"));
         QTRY_VERIFY_WITH_TIMEOUT(Contains(browser->m_titles, "Page kept"), kStartMs);
+        QTRY_COMPARE_WITH_TIMEOUT(X11Windows::ShownWindows(pid).size(), size_t{1}, kStartMs);
         browser.reset();
 
         QTest::qWait(kSettleMs);

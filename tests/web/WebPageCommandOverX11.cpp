@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "BuildConfig.h"
 #include "app/CToolBar.h"
 #include "app/CWaitCursor.h"
 #include "tests/support/CRecordingShellOpener.h"
@@ -116,7 +117,7 @@ class WebPageCommandOverX11 : public QObject {
         m_dlg = std::make_unique<CGrimloreDlg>(FALSE, nullptr);
         QVERIFY(m_dlg->Create(nullptr));
         m_dlg->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get(), kEventDeadlineMs));
     }
     void cleanup() {
         if (m_dlg != nullptr) {
@@ -242,6 +243,27 @@ class WebPageCommandOverX11 : public QObject {
         QVERIFY(!other.empty());
         Click(ID_REUSE_WINDOW);
         QVERIFY(!ReusePressed());
+    }
+
+    // An id with the characters of a query and a fragment asks for that id, in the driven
+    // browser and in the desktop's alike.
+    void theIdIsOneQueryValue() {
+        const std::string id = "A1&action=edit#top x";
+        const std::string query = "action=display&id=A1%26action%3Dedit%23top%20x";
+        const std::string page = "/compendium/creature/index.php?" + query;
+        ChooseNthCreature(0);
+        m_dlg->m_currentFaunaId = id;  // as the sheet keeps the id of the creature shown
+        Click(ID_DISPLAY_WEB_PAGE);
+        QTRY_COMPARE_WITH_TIMEOUT(m_site->Ids().size(), size_t{1}, kStartMs);
+        QCOMPARE(m_site->Ids().front(), id);
+        QCOMPARE(m_site->Targets().front(), page);
+
+        CRecordingShellOpener opener;
+        const CScopedEnvironmentVariable chosen("GRIMLORE_BROWSER",
+                                                "/nonexistent/grimlore-test-browser");
+        Click(ID_REUSE_WINDOW);  // so that the next use starts a browser of its own
+        Click(ID_DISPLAY_WEB_PAGE);
+        QCOMPARE(opener.m_opened, std::vector<std::string>{"http://" GRIMLORE_PARTNER_HOST + page});
     }
 
     // A browser that is driven takes the page: the desktop's browser opens nothing.
