@@ -6,10 +6,13 @@
 // made-up files there and keeps them, so that other tools can read the same files.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,6 +24,7 @@
 #include "data/CDataset.h"
 #include "data/CFaunaCsvReader.h"
 #include "data/CMonstersCsvReader.h"
+#include "platform/CParallelWork.h"
 #include "platform/CTextFileReader.h"
 
 namespace {
@@ -129,6 +133,139 @@ void BM_DatasetLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_DatasetLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A plain read of both files from the page cache, as `cat` reads them: read() into one small
+// buffer until the end. Gives the bytes read.
+uint64_t ReadPlainly(const std::vector<std::string>& paths) {
+    constexpr size_t kBufferBytes = size_t{128} << 10;
+    static std::vector<char> buffer(kBufferBytes);
+    uint64_t total = 0;
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+            if (n <= 0) {
+                break;
+            }
+            total += static_cast<uint64_t>(n);
+        }
+        ::close(fd);
+    }
+    return total;
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Load beside a plain read of the same files, taking turns in one run so that the machine's
+// load weighs on both alike; the ratio is the target (at most 3 on 15 processors).
+void BM_LoadAgainstPlainRead(benchmark::State& state) {
+    BenchData& data = Data(state);
+    if (!data.ok) {
+        return;
+    }
+    const std::vector<std::string> paths{data.faunaPath, data.monstersPath};
+    ReadPlainly(paths);  // into the page cache
+    double readMs = 0;
+    double loadMs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ReadPlainly(paths));
+        const auto t1 = std::chrono::steady_clock::now();
+        data.dataset->Load();
+        const auto t2 = std::chrono::steady_clock::now();
+        readMs += Milliseconds(t1 - t0);
+        loadMs += Milliseconds(t2 - t1);
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["processors"] = static_cast<double>(CParallelWork::Processors());
+    state.counters["load_ms"] = loadMs / n;
+    state.counters["plain_read_ms"] = readMs / n;
+    state.counters["ratio"] = loadMs / readMs;
+}
+BENCHMARK(BM_LoadAgainstPlainRead)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+
+// Load on two processors beside Load on one (the line-by-line reading and indexing, the program
+// as it was before it used more processors), taking turns; the ratio is the target (at most 1).
+void BM_LoadOnTwoProcessors(benchmark::State& state) {
+    BenchData& data = Data(state);
+    cpu_set_t all;
+    if (!data.ok || ::sched_getaffinity(0, sizeof all, &all) != 0 || CPU_COUNT(&all) < 2) {
+        state.SkipWithError("needs two processors");
+        return;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            if (taken++ == 0) {
+                CPU_SET(cpu, &one);
+            }
+            CPU_SET(cpu, &two);
+        }
+    }
+    double oneMs = 0;
+    double twoMs = 0;
+    for (auto _ : state) {
+        ::sched_setaffinity(0, sizeof one, &one);
+        const auto t0 = std::chrono::steady_clock::now();
+        data.dataset->Load();
+        const auto t1 = std::chrono::steady_clock::now();
+        ::sched_setaffinity(0, sizeof two, &two);
+        data.dataset->Load();
+        const auto t2 = std::chrono::steady_clock::now();
+        oneMs += Milliseconds(t1 - t0);
+        twoMs += Milliseconds(t2 - t1);
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    ::sched_setaffinity(0, sizeof all, &all);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["one_processor_ms"] = oneMs / n;
+    state.counters["two_processors_ms"] = twoMs / n;
+    state.counters["ratio"] = twoMs / oneMs;
+}
+BENCHMARK(BM_LoadOnTwoProcessors)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+
+// Load of 1,000,000 creatures (the folder GRIMLORE_BENCH_LARGE_DATA names, as bench/scale.sh
+// writes it) beside Load of the usual dataset, taking turns; the ratio is the target (at most
+// 10.5 for ten times the creatures).
+void BM_LoadTenTimesAsMany(benchmark::State& state) {
+    BenchData& data = Data(state);
+    const char* large = std::getenv("GRIMLORE_BENCH_LARGE_DATA");
+    if (!data.ok || large == nullptr) {
+        state.SkipWithError("GRIMLORE_BENCH_LARGE_DATA names no folder of a larger dataset");
+        return;
+    }
+    CDataset dataset((std::string(large) + "/grimlore").c_str());
+    BenchData::PointAt(dataset, std::string(large) + "/fauna.csv",
+                       std::string(large) + "/monsters.csv");
+    double smallMs = 0;
+    double largeMs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        data.dataset->Load();
+        const auto t1 = std::chrono::steady_clock::now();
+        dataset.Load();
+        const auto t2 = std::chrono::steady_clock::now();
+        smallMs += Milliseconds(t1 - t0);
+        largeMs += Milliseconds(t2 - t1);
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["creatures"] = static_cast<double>(data.dataset->m_faunaRecords.Size());
+    state.counters["large_creatures"] = static_cast<double>(dataset.m_faunaRecords.Size());
+    state.counters["load_ms"] = smallMs / n;
+    state.counters["large_load_ms"] = largeMs / n;
+    state.counters["ratio"] = largeMs / smallMs;
+}
+BENCHMARK(BM_LoadTenTimesAsMany)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(5.0);
+
 template <typename Reader>
 void ReadOneFile(benchmark::State& state, const std::string& path, uint64_t bytes) {
     for (auto _ : state) {
@@ -176,7 +313,8 @@ void BM_DatasetMemory(benchmark::State& state) {
     const uint64_t files = data.faunaBytes + data.monstersBytes;
     state.counters["dataset_MB"] = static_cast<double>(used) / 1e6;
     state.counters["files_MB"] = static_cast<double>(files) / 1e6;
-    state.counters["ratio"] = static_cast<double>(used) / static_cast<double>(files);
+    state.counters["ratio"] =
+        static_cast<double>(used) / static_cast<double>(files);  // target: 1.15
 }
 BENCHMARK(BM_DatasetMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 

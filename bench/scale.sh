@@ -79,7 +79,10 @@ BEGIN {
     printf "%10d %9.1f %10.1f %9.0f %9.2f %9.1f %10.2f %12s\n", $1, $3, $2, $3 / ($2 / 1000), $5, $2 / $5, $4 / $3, growth
     prev = $2
 }' "$curve"
-echo "   targets: 1 GB/s and more on one core; 10 x the data within 11 x the time; memory at most 1.5 x the files"
+echo "   targets: Load within 3 x cat on 15 processors; memory at most 1.15 x the files"
+GRIMLORE_BENCH_DATA=$work/creatures-100000 GRIMLORE_BENCH_LARGE_DATA=$work/creatures-1000000 \
+    "$bench" --benchmark_filter='^BM_LoadTenTimesAsMany' 2>/dev/null | grep '^BM_' || true
+echo "   target: 1,000,000 creatures within 10.5 x the time of 100,000 (the ratio, in turns)"
 
 # --- 2. List fill ---------------------------------------------------------------------------
 echo
@@ -153,5 +156,5 @@ awk -v m="$minimal_ms" -v d="$delivered_ms" -v c="$creatures_ms" -v t="$types_ms
     printf "%34s %9.1f %12.2f %14.1f\n", "100,000 creatures", c, c / m, c - d
     printf "%34s %9.1f %12.2f %14.1f\n", "1,000,000 types", t, t / m, t - d
     printf "   100,000 creatures: Load alone takes %.1f ms on one core (part 1)\n", l
-    print  "   targets: delivered data at most 1.25 x minimal; 1,000,000 types under 2 s"
+    print  "   targets: delivered data at most 1.15 x minimal; 1,000,000 types under 2 s"
 }'

@@ -5,7 +5,7 @@
 #
 #   bench/startup.sh [BUILD_DIR] [RUNS]        (defaults: build, 21 runs)
 #
-# Prints the median of each and their ratio; exits 1 when grimlore takes more than 1.25 times
+# Prints the median of each and their ratio; exits 1 when grimlore takes more than 1.15 times
 # the minimal dialog's time.
 set -euo pipefail
 
@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-21}
 # The most grimlore may take, as a multiple of the minimal dialog's time.
-max_ratio=1.25
+max_ratio=1.15
 timer=$build/bench/ui-startup/startup_timer
 minimal=$build/bench/ui-startup/minimal_dialog
 grimlore=$build/grimlore

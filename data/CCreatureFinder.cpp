@@ -29,7 +29,7 @@ void CCreatureFinder::Clear() {
 
 void CCreatureFinder::Rebuild(const CDataset& dataset, TextFormsOf forms) {
     Clear();
-    const std::vector<CreatureRecord>& records = dataset.m_faunaRecords.Records();
+    const auto& records = dataset.m_faunaRecords.Records();
     if (records.empty() || forms == nullptr) {
         return;
     }

@@ -29,10 +29,12 @@ class CCsvTableBuilder {
     // `nextLine(line)` gives (a status of `reader`), each split into fields by `split(line,
     // builder)`. False when a read error or a full table ended the reading; the rows before it
     // stay.
+    // With `columns`, the lines are all data rows of a file whose header gave these columns.
     template <typename NextLine, typename Split>
     static bool Fill(CRecordTable& table, const CTextFileReader& reader, NextLine&& nextLine,
-                     Split&& split) {
-        return FillUntil(table, reader, nextLine, split, [](const CRecordTable&) { return false; });
+                     Split&& split, const std::vector<std::string>* columns = nullptr) {
+        return FillUntil(
+            table, reader, nextLine, split, [](const CRecordTable&) { return false; }, columns);
     }
 
     // Fills `table` as Fill does, but only until it holds a record whose field under `column`
@@ -56,9 +58,14 @@ class CCsvTableBuilder {
     // line.
     template <typename NextLine, typename Split, typename Enough>
     static bool FillUntil(CRecordTable& table, const CTextFileReader& reader, NextLine&& nextLine,
-                          Split&& split, Enough&& enough) {
+                          Split&& split, Enough&& enough,
+                          const std::vector<std::string>* columns = nullptr) {
         table.ClearForRefill(reader.SizeHint());
         CCsvTableBuilder builder(table, reader);
+        if (columns != nullptr) {
+            table.SetColumns(*columns);
+            builder.m_header = false;
+        }
         std::string_view line;
         for (;;) {
             switch (nextLine(line)) {
@@ -125,7 +132,7 @@ class CCsvTableBuilder {
     // Reads the next physical line of the file, as CTextFileReader::ReadLine; the file's first
     // line comes without a UTF-8 byte-order mark.
     static CTextFileReader::Status ReadLine(CTextFileReader& reader, std::string_view& line) {
-        const bool first = reader.BytesConsumed() == 0;
+        const bool first = reader.AtInputStart();
         const CTextFileReader::Status status = reader.ReadLine(line);
         if (first && status == CTextFileReader::Status::kLine && line.size() >= 3 &&
             line.compare(0, 3, "\xEF\xBB\xBF") == 0) {

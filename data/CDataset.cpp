@@ -13,12 +13,14 @@
 #include "data/CDataFolderSetting.h"
 #include "data/CFaunaCsvReader.h"
 #include "data/CMonstersCsvReader.h"
+#include "data/CParallelCsvReader.h"
 #include "platform/CBackgroundTask.h"
 #include "platform/CFileOperations.h"
 #include "platform/CHttpFile.h"
 #include "platform/CInternetException.h"
 #include "platform/CInternetSession.h"
 #include "platform/CModuleFileName.h"
+#include "platform/CParallelWork.h"
 #include "platform/CStopRequest.h"
 #include "platform/CTextFileReader.h"
 
@@ -56,11 +58,14 @@ void CDataset::StartPreload(const char* modulePath) {
     Preload* p = preload.get();
     try {
         p->faunaRead.Start([p]() {
-            ReadFauna(p->faunaPath, p->fauna);
-            IndexTypes(p->fauna, p->typeIndex, p->typeNames);
+            CParallelWork work(CParallelWork::Processors());
+            ReadFauna(p->faunaPath, p->fauna, work);
+            IndexTypes(p->fauna, p->typeIndex, p->typeNames, work);
         });
-        p->monstersRead.Start(
-            [p]() { ReadMonsters(p->monstersPath, p->monsters, p->monsterIndex); });
+        p->monstersRead.Start([p]() {
+            CParallelWork work(CParallelWork::Processors());
+            ReadMonsters(p->monstersPath, p->monsters, p->monsterIndex, work);
+        });
     } catch (const std::system_error&) {
         return;  // no thread to read on: the files are read by Load (a started read is waited for)
     }
@@ -264,48 +269,64 @@ void CDataset::Load() {
         return;
     }
     // The tables are cleared by their reading, which keeps their blocks for files of about the
-    // same size.
-    ReadFaunaFile();
-    ReadMonstersFile();
-    BuildTypeIndex();
+    // same size. One set of threads serves every step of a file; two large files are read at the
+    // same time, so that the steps of one that use few threads overlap the other's.
+    const size_t processors = CParallelWork::Processors();
+    CBackgroundTask<> monstersRead;
+    if (processors > 1 && CParallelCsvReader::WorthThreads(m_monstersPath) &&
+        CParallelCsvReader::WorthThreads(m_faunaPath)) {
+        try {
+            monstersRead.Start([this, processors]() {
+                CParallelWork work(processors);
+                ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex, work);
+            });
+        } catch (const std::system_error&) {
+            // No thread for it: read after the other.
+        }
+    }
+    CParallelWork work(processors);
+    ReadFauna(m_faunaPath, m_faunaRecords, work);
+    IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames, work);
+    if (monstersRead.Started()) {
+        monstersRead.Get();
+    } else {
+        ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex, work);
+    }
 }
 
 void CDataset::ReadFaunaFile() {
-    ReadFauna(m_faunaPath, m_faunaRecords);
+    CParallelWork work(CParallelWork::Processors());
+    ReadFauna(m_faunaPath, m_faunaRecords, work);
 }
 
-void CDataset::ReadFauna(const std::string& path, CRecordTable& fauna) {
-    CTextFileReader reader;
-    if (!reader.Open(path)) {
-        fauna.Clear();
-        return;
-    }
-    CFaunaCsvReader::Read(reader, fauna);
+void CDataset::ReadFauna(const std::string& path, CRecordTable& fauna, CParallelWork& work) {
+    CParallelCsvReader::Options options;
+    options.work = &work;
+    CParallelCsvReader::ReadFile(path, CParallelCsvReader::Dialect::kFauna, fauna, options);
 }
 
 void CDataset::ReadMonstersFile() {
-    ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex);
+    CParallelWork work(CParallelWork::Processors());
+    ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex, work);
 }
 
-void CDataset::ReadMonsters(const std::string& path, CRecordTable& monsters,
-                            CRecordIdIndex& index) {
+void CDataset::ReadMonsters(const std::string& path, CRecordTable& monsters, CRecordIdIndex& index,
+                            CParallelWork& work) {
     index.Clear();
-    CTextFileReader reader;
-    if (!reader.Open(path)) {
-        monsters.Clear();
-        return;
-    }
-    CMonstersCsvReader::Read(reader, monsters);
+    CParallelCsvReader::Options options;
+    options.work = &work;
+    CParallelCsvReader::ReadFile(path, CParallelCsvReader::Dialect::kMonsters, monsters, options);
     // The index refers to the records and their texts, so it is built once all rows are in.
     const std::vector<uint32_t>* idPositions = monsters.Columns().Positions(kCreatureIdColumn);
     if (idPositions == nullptr) {
         return;
     }
-    index.Build(monsters, *idPositions);
+    index.Build(monsters, *idPositions, &work);
 }
 
 void CDataset::BuildTypeIndex() {
-    IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames);
+    CParallelWork work(CParallelWork::Processors());
+    IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames, work);
 }
 
 namespace {
@@ -407,7 +428,134 @@ class CTypeNameFiler {
 
 }  // namespace
 
-void CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names) {
+namespace {
+
+// Below this many records, one thread files them all by type.
+constexpr size_t kRecordsForThreadedTypes = 32768;
+// Ranges of records per thread, so that busy threads hold up less of the work.
+constexpr size_t kTypeRangesPerThread = 2;
+// A range with more types than this stops: with so many types, joining the ranges would cost
+// as much as filing the records one by one.
+constexpr size_t kMostTypesPerRange = 4096;
+// How many spellings of types each range keeps at hand (a power of two).
+constexpr size_t kRangeSpellingsKept = 64;
+
+// The types of one range of fauna records: each type's key, the spelling of its first record
+// and its records, in the order that the types first come.
+struct RangeTypes {
+    struct Type {
+        std::string key;
+        std::string_view name;
+        CDataset::RecordList records;
+        size_t joined = 0;  // its number in the joined index
+    };
+    std::vector<Type> types;
+    bool tooMany = false;
+};
+
+// The text of the "type" column of `record` (the last of `positions` that it reaches), or
+// nothing.
+std::optional<std::string_view> TypeOf(const CreatureRecord& record,
+                                       const std::vector<uint32_t>& positions) {
+    for (auto position = positions.rbegin(); position != positions.rend(); ++position) {
+        if (*position < record.FieldCount()) {
+            return record.Field(*position);
+        }
+    }
+    return std::nullopt;
+}
+
+void FileRangeByType(const CRecordTable& fauna, const std::vector<uint32_t>& positions, size_t from,
+                     size_t to, RangeTypes& range) {
+    struct Spelling {
+        std::string_view text;
+        size_t type = SIZE_MAX;
+    };
+    std::vector<Spelling> spellings(kRangeSpellingsKept);
+    std::unordered_map<std::string, size_t> typeOfKey;
+    for (size_t r = from; r < to; ++r) {
+        const CreatureRecord& record = fauna[r];
+        const std::optional<std::string_view> type = TypeOf(record, positions);
+        if (!type) {
+            continue;
+        }
+        Spelling& spelling = spellings[CRecordIdIndex::Hash(*type) & (kRangeSpellingsKept - 1)];
+        if (spelling.type == SIZE_MAX || spelling.text != *type) {
+            std::string key = CDataset::UpperCaseKey(*type);
+            auto [entry, added] = typeOfKey.try_emplace(key, range.types.size());
+            if (added) {
+                if (range.types.size() == kMostTypesPerRange) {
+                    range.tooMany = true;
+                    return;
+                }
+                range.types.push_back(RangeTypes::Type{std::move(key), *type, {}, 0});
+            }
+            spelling = Spelling{*type, entry->second};
+        }
+        range.types[spelling.type].records.push_back(&record);
+    }
+}
+
+}  // namespace
+
+bool CDataset::IndexTypesOnThreads(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
+                                   CParallelWork& work) {
+    const size_t threads = work.Threads();
+    const std::vector<uint32_t>* typePositions = fauna.Columns().Positions("type");
+    if (typePositions == nullptr || threads <= 1 || fauna.Size() < kRecordsForThreadedTypes) {
+        return false;
+    }
+    try {
+        const size_t count = threads * kTypeRangesPerThread;
+        std::vector<RangeTypes> ranges(count);
+        work.ForEach(count, [&](size_t i) {
+            FileRangeByType(fauna, *typePositions, fauna.Size() * i / count,
+                            fauna.Size() * (i + 1) / count, ranges[i]);
+        });
+        // Joined in file order: a type's spelling is its first record's, its records in order.
+        std::vector<RecordList*> lists;
+        std::vector<size_t> sizes;
+        std::unordered_map<const RecordList*, size_t> joinedOf;
+        for (RangeTypes& range : ranges) {
+            if (range.tooMany) {
+                return false;
+            }
+            for (RangeTypes::Type& type : range.types) {
+                auto [entry, added] = types.try_emplace(type.key);
+                if (added) {
+                    names.emplace(type.key, type.name);
+                    joinedOf.emplace(&entry->second, lists.size());
+                    lists.push_back(&entry->second);
+                    sizes.push_back(0);
+                }
+                type.joined = joinedOf.at(&entry->second);
+                sizes[type.joined] += type.records.size();
+            }
+        }
+        for (size_t i = 0; i < lists.size(); ++i) {
+            lists[i]->reserve(sizes[i]);
+        }
+        for (const RangeTypes& range : ranges) {
+            for (const RangeTypes::Type& type : range.types) {
+                RecordList& list = *lists[type.joined];
+                list.insert(list.end(), type.records.begin(), type.records.end());
+            }
+        }
+        return true;
+    } catch (const std::exception&) {
+        types = {};
+        names = {};
+        return false;  // out of memory or threads: one by one instead
+    }
+}
+
+void CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
+                          CParallelWork& work) {
+    types = {};
+    names = {};
+    if (IndexTypesOnThreads(fauna, types, names, work)) {
+        return;
+    }
     if (!IndexTypes(fauna, types, names, true)) {
         // Memory ran out while the names were filed on the side: once more, one by one.
         IndexTypes(fauna, types, names, false);

@@ -16,6 +16,7 @@
 #include "platform/CFolderLock.h"
 #include "sheet/CCreatureSheet.h"
 
+class CParallelWork;
 class CStopRequest;
 
 // Everything the program knows about creatures: the records of fauna.csv and monsters.csv,
@@ -145,14 +146,20 @@ class CDataset : public CCreatureSheet {
 
     void ReadFaunaFile();
     void ReadMonstersFile();
-    static void ReadFauna(const std::string& path, CRecordTable& fauna);
-    static void ReadMonsters(const std::string& path, CRecordTable& monsters,
-                             CRecordIdIndex& index);
-    static void IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names);
+    // Each on the threads of `work`.
+    static void ReadFauna(const std::string& path, CRecordTable& fauna, CParallelWork& work);
+    static void ReadMonsters(const std::string& path, CRecordTable& monsters, CRecordIdIndex& index,
+                             CParallelWork& work);
+    static void IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
+                           CParallelWork& work);
     // The same, filing the names on a second thread when there are many types when
     // `namesAside`; false (both maps empty) when memory ran out while they were.
     static bool IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
                            bool namesAside);
+    // The same on the threads of `work`, for many records of few types; false (both maps left
+    // empty) when the records are few, the types many, or memory runs short.
+    static bool IndexTypesOnThreads(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
+                                    CParallelWork& work);
     // Takes the records and indexes StartPreload read when they are of this dataset's files.
     bool TakePreload();
     void ClearFauna();

@@ -142,6 +142,13 @@ bool CFaunaCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
     });
 }
 
+bool CFaunaCsvReader::ReadRows(CTextFileReader& reader, const std::vector<std::string>& columns,
+                               CRecordTable& table) {
+    return ReadRecords(reader, [&](auto& nextLine, auto& split) {
+        return CCsvTableBuilder::Fill(table, reader, nextLine, split, &columns);
+    });
+}
+
 bool CFaunaCsvReader::FindRecordWith(CTextFileReader& reader, CRecordTable& table,
                                      std::string_view column) {
     return ReadRecords(reader, [&](auto& nextLine, auto& split) {

@@ -20,6 +20,11 @@ class CFaunaCsvReader {
     // read error (or a full table) ended the reading; the rows before it stay. A logical line
     // still open at the end of the file is lost.
     static bool Read(CTextFileReader& reader, CRecordTable& table);
+    // Reads the lines of `reader`, a part of a file after its header line, which gave
+    // `columns`, into `table` as Read would read them there. The part begins at the start of a
+    // line outside any quoted field.
+    static bool ReadRows(CTextFileReader& reader, const std::vector<std::string>& columns,
+                         CRecordTable& table);
     // Reads `reader` into `table` as Read does, but only until a record whose field under
     // `column` is present and not empty; true when there is one.
     static bool FindRecordWith(CTextFileReader& reader, CRecordTable& table,

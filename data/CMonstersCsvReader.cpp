@@ -25,6 +25,12 @@ bool CMonstersCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
     return CCsvTableBuilder::Fill(table, reader, nextLine, SplitLine);
 }
 
+bool CMonstersCsvReader::ReadRows(CTextFileReader& reader, const std::vector<std::string>& columns,
+                                  CRecordTable& table) {
+    auto nextLine = [&reader](std::string_view& line) { return NextLine(reader, line); };
+    return CCsvTableBuilder::Fill(table, reader, nextLine, SplitLine, &columns);
+}
+
 bool CMonstersCsvReader::FindRecordWith(CTextFileReader& reader, CRecordTable& table,
                                         std::string_view column) {
     auto nextLine = [&reader](std::string_view& line) { return NextLine(reader, line); };

@@ -2,6 +2,10 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
+#include <vector>
+
+#include "platform/CParallelWork.h"
 
 uint32_t CRecordIdIndex::Hash(std::string_view text) {
     // FNV-1a over eight bytes at a time, then mixed: ids are short.
@@ -37,145 +41,155 @@ uint32_t CRecordIdIndex::Hash(std::string_view text) {
     return static_cast<uint32_t>(h);
 }
 
+namespace {
+
+// Below this many records, one thread indexes them all.
+constexpr size_t kRecordsForThreads = 32768;
+// Shards per thread, so that busy threads hold up less of the work.
+constexpr size_t kShardsPerThread = 2;
+constexpr unsigned kMostShardBits = 7;
+
+}  // namespace
+
 void CRecordIdIndex::Clear() {
-    std::vector<Slot>().swap(m_slots);
-    std::vector<uint32_t>().swap(m_positions);
+    Block<uint32_t>().swap(m_slots);
+    Block<uint32_t>().swap(m_positions);
+    m_shardStart.clear();
+    m_shardBits = 0;
     m_table = nullptr;
-    m_count = 0;
 }
 
 void CRecordIdIndex::Swap(CRecordIdIndex& other, const CRecordTable& table,
                           const CRecordTable& otherTable) {
     m_slots.swap(other.m_slots);
     m_positions.swap(other.m_positions);
+    m_shardStart.swap(other.m_shardStart);
+    std::swap(m_shardBits, other.m_shardBits);
     std::swap(m_severalPositions, other.m_severalPositions);
     std::swap(m_firstPosition, other.m_firstPosition);
-    std::swap(m_count, other.m_count);
     m_table = m_slots.empty() ? nullptr : &table;
     other.m_table = other.m_slots.empty() ? nullptr : &otherTable;
 }
 
 std::string_view CRecordIdIndex::Key(size_t slot) const {
     const uint32_t position = m_severalPositions ? m_positions[slot] : m_firstPosition;
-    return (*m_table)[m_slots[slot].record].Field(position);
+    return (*m_table)[m_slots[slot]].Field(position);
 }
 
-bool CRecordIdIndex::Grow() {
-    const size_t size = m_slots.empty() ? 16 : m_slots.size() * 2;
-    if (size > (size_t{1} << 32)) {
-        return false;
-    }
-    std::vector<Slot> slots;
-    std::vector<uint32_t> positions;
-    try {
-        slots.resize(size);
-        if (m_severalPositions) {
-            positions.resize(size);
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    const size_t mask = size - 1;
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        if (m_slots[i].record == kEmpty) {
-            continue;
-        }
-        size_t j = m_slots[i].hash & mask;
-        while (slots[j].record != kEmpty) {
-            j = (j + 1) & mask;
-        }
-        slots[j] = m_slots[i];
-        if (m_severalPositions) {
-            positions[j] = m_positions[i];
-        }
-    }
-    m_slots.swap(slots);
-    m_positions.swap(positions);
-    return true;
-}
-
-void CRecordIdIndex::Insert(std::string_view id, uint32_t hash, uint32_t record,
-                            uint32_t position) {
-    if ((m_count + 1) * 2 > m_slots.size() && !Grow()) {
-        return;  // this record cannot be found by this id
-    }
-    const size_t mask = m_slots.size() - 1;
-    size_t j = hash & mask;
-    while (m_slots[j].record != kEmpty) {
-        if (m_slots[j].hash == hash && Key(j) == id) {
+void CRecordIdIndex::Insert(std::string_view id, uint32_t hash, uint32_t record, uint32_t position,
+                            const FiledIds* filed) {
+    const size_t shard = ShardOf(hash);
+    const size_t begin = m_shardStart[shard];
+    const size_t end = m_shardStart[shard + 1];
+    size_t j = FirstSlot(shard, hash);
+    while (m_slots[j] != kEmpty) {
+        const uint32_t other = m_slots[j];
+        if (filed != nullptr ? filed->hashes[other] == hash && filed->ids[other] == id
+                             : Key(j) == id) {
             // A later row takes the id over.
-            m_slots[j].record = record;
+            m_slots[j] = record;
             if (m_severalPositions) {
                 m_positions[j] = position;
             }
             return;
         }
-        j = (j + 1) & mask;
+        j = j + 1 == end ? begin : j + 1;
     }
-    m_slots[j] = Slot{hash, record};
+    m_slots[j] = record;
     if (m_severalPositions) {
         m_positions[j] = position;
     }
-    ++m_count;
 }
 
-void CRecordIdIndex::Build(const CRecordTable& table, const std::vector<uint32_t>& positions) {
+void CRecordIdIndex::Build(const CRecordTable& table, const std::vector<uint32_t>& positions,
+                           CParallelWork* work) {
     Clear();
-    if (positions.empty() || table.Empty() || table.Size() >= kEmpty) {
+    const size_t records = table.Size();
+    if (positions.empty() || records == 0 || records >= kEmpty / 2) {
         return;
     }
     m_table = &table;
     m_severalPositions = positions.size() > 1;
     m_firstPosition = positions.front();
-    // Room for every record at most half full, grown as needed when that much is not there.
-    size_t size = 16;
-    while (size < table.Size() * 2) {
-        size *= 2;
-    }
     try {
-        m_slots.resize(size);
+        if (records >= kRecordsForThreads && !m_severalPositions) {
+            std::optional<CParallelWork> own;
+            if (work == nullptr) {
+                work = &own.emplace(CParallelWork::Processors());
+            }
+            if (work->Threads() > 1) {
+                BuildOnThreads(table, *work);
+                return;
+            }
+        }
+        // One thread: each shard at most two thirds full.
+        const size_t entries = records * positions.size();
+        m_shardStart = {0, entries + entries / 2 + 1};
+        m_slots.assign(m_shardStart.back(), kEmpty);
         if (m_severalPositions) {
-            m_positions.resize(size);
+            m_positions.resize(m_slots.size());
         }
-    } catch (const std::bad_alloc&) {
-        std::vector<Slot>().swap(m_slots);
-        std::vector<uint32_t>().swap(m_positions);
+        for (size_t r = 0; r < records; ++r) {
+            const CreatureRecord& record = table[r];
+            for (uint32_t position : positions) {
+                if (position >= record.FieldCount()) {
+                    break;
+                }
+                const std::string_view id = record.Field(position);
+                Insert(id, Hash(id), static_cast<uint32_t>(r), position, nullptr);
+            }
+        }
+    } catch (const std::exception&) {
+        Clear();  // no memory (or no thread) for the index: nothing can be found
     }
-    // A batch of ids is hashed and their slots fetched ahead, so that the slots' cache
-    // misses overlap instead of coming one after another; then they are filed in order.
-    struct Pending {
-        std::string_view id;
-        uint32_t hash;
-        uint32_t record;
-        uint32_t position;
-    };
-    constexpr size_t kBatch = 32;
-    Pending batch[kBatch];
-    size_t pending = 0;
-    auto fileBatch = [this, &batch, &pending]() {
-        for (size_t i = 0; i < pending; ++i) {
-            Insert(batch[i].id, batch[i].hash, batch[i].record, batch[i].position);
-        }
-        pending = 0;
-    };
-    for (size_t r = 0; r < table.Size(); ++r) {
-        const CreatureRecord& record = table[r];
-        for (uint32_t position : positions) {
-            if (position >= record.FieldCount()) {
-                break;
-            }
-            const std::string_view id = record.Field(position);
-            const uint32_t hash = Hash(id);
-            if (!m_slots.empty()) {
-                __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
-            }
-            batch[pending++] = Pending{id, hash, static_cast<uint32_t>(r), position};
-            if (pending == kBatch) {
-                fileBatch();
-            }
-        }
+}
+
+void CRecordIdIndex::BuildOnThreads(const CRecordTable& table, CParallelWork& work) {
+    const size_t threads = work.Threads();
+    const size_t records = table.Size();
+    while (m_shardBits < kMostShardBits &&
+           (size_t{1} << m_shardBits) < threads * kShardsPerThread) {
+        ++m_shardBits;
     }
-    fileBatch();
+    const size_t shards = size_t{1} << m_shardBits;
+    // Each range of records finds its ids and their hashes, and lists its records by shard.
+    FiledIds filed;
+    filed.ids.resize(records);
+    filed.hashes.resize(records);
+    const size_t ranges = threads * kShardsPerThread;
+    std::vector<std::vector<std::vector<uint32_t>>> byShard(
+        ranges, std::vector<std::vector<uint32_t>>(shards));
+    work.ForEach(ranges, [&](size_t range) {
+        const size_t to = records * (range + 1) / ranges;
+        std::vector<std::vector<uint32_t>>& lists = byShard[range];
+        for (size_t r = records * range / ranges; r < to; ++r) {
+            const CreatureRecord& record = table[r];
+            if (m_firstPosition < record.FieldCount()) {
+                filed.ids[r] = record.Field(m_firstPosition);
+                filed.hashes[r] = Hash(filed.ids[r]);
+                lists[ShardOf(filed.hashes[r])].push_back(static_cast<uint32_t>(r));
+            }
+        }
+    });
+    // Each shard at most two thirds full, filled by one thread in record order.
+    m_shardStart.assign(shards + 1, 0);
+    for (size_t s = 0; s < shards; ++s) {
+        size_t count = 0;
+        for (const std::vector<std::vector<uint32_t>>& lists : byShard) {
+            count += lists[s].size();
+        }
+        m_shardStart[s + 1] = m_shardStart[s] + count + count / 2 + 1;
+    }
+    m_slots.resize(m_shardStart.back());
+    work.ForEach(shards, [&](size_t shard) {
+        std::fill(m_slots.begin() + static_cast<std::ptrdiff_t>(m_shardStart[shard]),
+                  m_slots.begin() + static_cast<std::ptrdiff_t>(m_shardStart[shard + 1]), kEmpty);
+        for (const std::vector<std::vector<uint32_t>>& lists : byShard) {
+            for (uint32_t r : lists[shard]) {
+                Insert(filed.ids[r], filed.hashes[r], r, m_firstPosition, &filed);
+            }
+        }
+    });
 }
 
 const CreatureRecord* CRecordIdIndex::Find(std::string_view id) const {
@@ -183,10 +197,13 @@ const CreatureRecord* CRecordIdIndex::Find(std::string_view id) const {
         return nullptr;
     }
     const uint32_t hash = Hash(id);
-    const size_t mask = m_slots.size() - 1;
-    for (size_t j = hash & mask; m_slots[j].record != kEmpty; j = (j + 1) & mask) {
-        if (m_slots[j].hash == hash && Key(j) == id) {
-            return &(*m_table)[m_slots[j].record];
+    const size_t shard = ShardOf(hash);
+    const size_t begin = m_shardStart[shard];
+    const size_t end = m_shardStart[shard + 1];
+    for (size_t j = FirstSlot(shard, hash); m_slots[j] != kEmpty;
+         j = j + 1 == end ? begin : j + 1) {
+        if (Key(j) == id) {
+            return &(*m_table)[m_slots[j]];
         }
     }
     return nullptr;

@@ -6,15 +6,23 @@
 
 #include "data/CRecordTable.h"
 
+class CParallelWork;
+
 // The records of a table by the text of one or more of their fields (monsters.csv by its
-// "faunaid" columns): an open-addressing hash table of record numbers, which takes a few bytes a
-// record and is built in one pass. Every listed field of a record files it; when two records
-// share an id, the later one takes it over.
+// "faunaid" columns): open-addressing hash tables of record numbers, four bytes a slot, built in
+// one pass. Every listed field of a record files it; when two records share an id, the later one
+// takes it over.
+//
+// A large table is indexed on several threads at once: the ids are split into shards by their
+// hashes, each shard a table of its own that one thread fills with its ids in record order, so
+// that the later record still takes an id over.
 class CRecordIdIndex {
   public:
-    // Files every record of `table` under its fields at `positions` (ascending). A record
-    // that cannot be filed for want of memory cannot be found; the others still can.
-    void Build(const CRecordTable& table, const std::vector<uint32_t>& positions);
+    // Files every record of `table` under its fields at `positions` (ascending), on the
+    // threads of `work` (null: one per processor). When memory for the index cannot be had, no
+    // record can be found.
+    void Build(const CRecordTable& table, const std::vector<uint32_t>& positions,
+               CParallelWork* work = nullptr);
     void Clear();
     // Exchanges the two indexes, each then finding its records in `table` / `otherTable`
     // (the tables they were built over, swapped as well).
@@ -26,19 +34,36 @@ class CRecordIdIndex {
     static uint32_t Hash(std::string_view text);
 
   private:
-    struct Slot {
-        uint32_t hash = 0;
-        uint32_t record = kEmpty;  // its number in the table
-    };
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    template <class T>
+    using Block = CRecordTable::Block<T>;
+    // The shard of a hash, and the slot of the shard where its probing begins.
+    size_t ShardOf(uint32_t hash) const {
+        return m_shardBits == 0 ? 0 : hash >> (32 - m_shardBits);
+    }
+    size_t FirstSlot(size_t shard, uint32_t hash) const {
+        const uint64_t size = m_shardStart[shard + 1] - m_shardStart[shard];
+        const uint32_t rest = m_shardBits == 0 ? hash : hash << m_shardBits;
+        return m_shardStart[shard] + static_cast<size_t>((uint64_t{rest} * size) >> 32);
+    }
     std::string_view Key(size_t slot) const;
-    bool Grow();
-    void Insert(std::string_view id, uint32_t hash, uint32_t record, uint32_t position);
+    // Each record's id and its hash, by record number, while the index is built on threads.
+    struct FiledIds {
+        std::vector<std::string_view> ids;
+        std::vector<uint32_t> hashes;
+    };
+    // Files entry (record, position) with hash `hash` in its shard; `filed` spares looking up
+    // the ids of other records met on the way, when given.
+    void Insert(std::string_view id, uint32_t hash, uint32_t record, uint32_t position,
+                const FiledIds* filed);
+    // Build with one id column, on `threads` threads.
+    void BuildOnThreads(const CRecordTable& table, CParallelWork& work);
 
     const CRecordTable* m_table = nullptr;
-    std::vector<Slot> m_slots;          // a power of two of them, at most half in use
-    std::vector<uint32_t> m_positions;  // the field each slot's record is filed by, when several
+    Block<uint32_t> m_slots;           // record numbers, each shard's slots one after another
+    Block<uint32_t> m_positions;       // the field each slot's record is filed by, when several
+    std::vector<size_t> m_shardStart;  // where each shard's slots begin, and the end
+    unsigned m_shardBits = 0;
     bool m_severalPositions = false;
     uint32_t m_firstPosition = 0;
-    size_t m_count = 0;
 };

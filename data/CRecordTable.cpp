@@ -10,9 +10,9 @@
 
 void CRecordTable::Clear() {
     m_columns.Clear();
-    std::string().swap(m_text);
-    std::vector<uint32_t>().swap(m_fieldEnds);
-    std::vector<CreatureRecord>().swap(m_records);
+    Block<char>().swap(m_text);
+    Block<uint32_t>().swap(m_fieldEnds);
+    Block<CreatureRecord>().swap(m_records);
     std::vector<uint32_t>().swap(m_rowEnds);
     ResetRow();
 }
@@ -119,7 +119,7 @@ bool CRecordTable::AddField(std::string_view text) {
     if (separator != 0) {
         m_text.push_back('\0');
     }
-    m_text.append(text);
+    AppendText(text);
     m_rowEnds.push_back(static_cast<uint32_t>(m_text.size()));
     if (!m_rowHasNul && std::memchr(text.data(), '\0', text.size()) != nullptr) {
         m_rowHasNul = true;
@@ -164,7 +164,7 @@ bool CRecordTable::AddCommaSeparatedRow(std::string_view text, size_t commas) {
     if (text.size() >= kMaxText - m_text.size()) {
         return false;
     }
-    m_text.append(text);
+    AppendText(text);
     m_rowFieldCount = static_cast<uint32_t>(fields);
     m_rowCommaSeparated = true;
     return true;
@@ -237,25 +237,29 @@ bool CRecordTable::AddFields(std::span<const std::string_view> fields) {
 
 void CRecordTable::EndRow() {
     const uint32_t length = static_cast<uint32_t>(m_text.size()) - m_rowStart;
-    uint32_t layout = CreatureRecord::kNulSeparated;
+    if (m_rowFieldCount > CreatureRecord::kCountMask) {
+        throw std::bad_alloc();  // more fields than a record can count: no line has that many
+    }
+    uint32_t shape = m_rowFieldCount;  // NUL separated
     if (m_rowCommaSeparated) {
-        layout = CreatureRecord::kCommaSeparated;
+        shape |= CreatureRecord::kCommaSeparated;
     } else if (m_rowHasNul) {
         if (memchr(m_text.data() + m_rowStart, ',', length) == nullptr) {
             // No field holds a comma: the row's separators become commas.
             for (size_t i = 0; i + 1 < m_rowEnds.size(); ++i) {
                 m_text[m_rowEnds[i]] = ',';
             }
-            layout = CreatureRecord::kCommaSeparated;
+            shape |= CreatureRecord::kCommaSeparated;
         } else {
-            if (m_fieldEnds.size() + m_rowEnds.size() >= CreatureRecord::kNulSeparated) {
+            if (m_fieldEnds.size() + m_rowEnds.size() + 1 >= CreatureRecord::kListed) {
                 throw std::bad_alloc();
             }
-            layout = static_cast<uint32_t>(m_fieldEnds.size());
+            shape = CreatureRecord::kListed | static_cast<uint32_t>(m_fieldEnds.size());
+            m_fieldEnds.push_back(m_rowFieldCount);
             m_fieldEnds.insert(m_fieldEnds.end(), m_rowEnds.begin(), m_rowEnds.end());
         }
     }
-    m_records.push_back(CreatureRecord(this, m_rowStart, length, m_rowFieldCount, layout));
+    m_records.push_back(CreatureRecord(this, m_rowStart, shape));
     ResetRow();
 }
 
@@ -265,19 +269,28 @@ void CRecordTable::DiscardRow() {
 }
 
 std::string_view CRecordTable::FieldText(const CreatureRecord& record, uint32_t field) const {
-    if (field >= record.m_fieldCount) {
-        return {};
-    }
     const char* const text = m_text.data();
-    if (record.m_layout < CreatureRecord::kNulSeparated) {
-        const uint32_t* ends = m_fieldEnds.data() + record.m_layout;
+    const uint32_t shape = record.m_shape;
+    if ((shape & CreatureRecord::kListed) != 0) {
+        const uint32_t* const list = m_fieldEnds.data() + (shape & ~CreatureRecord::kListed);
+        if (field >= list[0]) {
+            return {};
+        }
+        const uint32_t* const ends = list + 1;
         const uint32_t start = field == 0 ? record.m_start : ends[field - 1] + 1;
         return std::string_view(text + start, ends[field] - start);
     }
-    const char separator = record.m_layout == CreatureRecord::kCommaSeparated ? ',' : '\0';
+    if (field >= (shape & CreatureRecord::kCountMask)) {
+        return {};
+    }
+    // The row ends where the next one begins, or the last one where the row being built does.
+    const CreatureRecord* const next = &record + 1;
+    const uint32_t rowEnd =
+        next != m_records.data() + m_records.size() ? next->m_start : m_rowStart;
+    const char separator = (shape & CreatureRecord::kCommaSeparated) != 0 ? ',' : '\0';
     const char* p = text + record.m_start;
-    const char* const end = p + record.m_length;
-    // The row holds exactly m_fieldCount - 1 separators.
+    const char* const end = text + rowEnd;
+    // The row holds exactly its field count - 1 separators.
     for (uint32_t skip = field; skip > 0; ++p) {
         if (*p == separator) {
             --skip;
@@ -288,4 +301,75 @@ std::string_view CRecordTable::FieldText(const CreatureRecord& record, uint32_t 
         ++q;
     }
     return std::string_view(p, static_cast<size_t>(q - p));
+}
+
+namespace {
+
+// Sizes `block` to `size`, keeping its memory when that is just as large, else taking a block
+// of exactly that size (a reload of the same file lands on pages already in use, and a block
+// never holds much more than it needs).
+template <class Block>
+void SizeExactly(Block& block, size_t size) {
+    if (block.capacity() != size) {
+        Block().swap(block);
+        block.reserve(size);
+    }
+    block.resize(size);
+}
+
+}  // namespace
+
+bool CRecordTable::BeginJoin(std::span<const CRecordTable> parts, JoinPlan& plan) {
+    m_text.clear();
+    m_fieldEnds.clear();
+    m_records.clear();
+    ResetRow();
+    plan.textAt.assign(parts.size() + 1, 0);
+    plan.recordAt.assign(parts.size() + 1, 0);
+    plan.endsAt.assign(parts.size() + 1, 0);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        plan.textAt[i + 1] = plan.textAt[i] + parts[i].m_text.size();
+        plan.recordAt[i + 1] = plan.recordAt[i] + parts[i].m_records.size();
+        plan.endsAt[i + 1] = plan.endsAt[i] + parts[i].m_fieldEnds.size();
+    }
+    const size_t text = plan.textAt.back();
+    const size_t records = plan.recordAt.back();
+    const size_t ends = plan.endsAt.back();
+    const size_t bytes = text + ends * sizeof(uint32_t) + records * sizeof(CreatureRecord);
+    if (text >= kMaxText || ends >= CreatureRecord::kListed || bytes >= m_byteLimit) {
+        return false;
+    }
+    SizeExactly(m_text, text);
+    SizeExactly(m_fieldEnds, ends);
+    SizeExactly(m_records, records);
+    CHugePages::Prefer(m_text.data(), m_text.size());
+    CHugePages::Prefer(m_records.data(), m_records.size() * sizeof(CreatureRecord));
+    m_rowStart = static_cast<uint32_t>(text);
+    return true;
+}
+
+void CRecordTable::JoinPart(std::span<const CRecordTable> parts, size_t part,
+                            const JoinPlan& plan) {
+    const CRecordTable& from = parts[part];
+    const uint32_t textAt = static_cast<uint32_t>(plan.textAt[part]);
+    const uint32_t endsAt = static_cast<uint32_t>(plan.endsAt[part]);
+    if (!from.m_text.empty()) {
+        std::memcpy(m_text.data() + textAt, from.m_text.data(), from.m_text.size());
+    }
+    CreatureRecord* record = m_records.data() + plan.recordAt[part];
+    uint32_t* const ends = m_fieldEnds.data() + endsAt;
+    for (const CreatureRecord& source : from.m_records) {
+        uint32_t shape = source.m_shape;
+        if ((shape & CreatureRecord::kListed) != 0) {
+            // The field count, then the ends, which move with the text.
+            const uint32_t list = shape & ~CreatureRecord::kListed;
+            const uint32_t count = from.m_fieldEnds[list];
+            ends[list] = count;
+            for (uint32_t i = 1; i <= count; ++i) {
+                ends[list + i] = from.m_fieldEnds[list + i] + textAt;
+            }
+            shape = CreatureRecord::kListed | (list + endsAt);
+        }
+        *record++ = CreatureRecord(this, source.m_start + textAt, shape);
+    }
 }

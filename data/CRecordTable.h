@@ -10,12 +10,14 @@
 
 #include "data/CColumnIndex.h"
 #include "data/CreatureRecord.h"
+#include "platform/CUninitializedAllocator.h"
 
 // The records of one data file, in file order, with their column names. The rows' texts are
 // kept end to end in one block, each row's fields separated by one byte that none of them holds
 // (the row's own commas when no field has one, else NUL), so that a loaded file takes little
 // more than its size on disk and a field is found by counting separators. Only a row whose
-// fields hold both kinds of byte lists its field ends.
+// fields hold both kinds of byte lists its field ends. A record takes sixteen bytes: its row's
+// text ends where the next one's begins.
 //
 // Records are built in two steps: AddField for each field (or AddCommaSeparatedRow for the
 // whole row), then EndRow. The table owns its records; pointers to them stay valid until the
@@ -58,7 +60,22 @@ class CRecordTable {
     // Drops the fields of the row being built.
     void DiscardRow();
 
-    const std::vector<CreatureRecord>& Records() const { return m_records; }
+    // Joining tables filled from consecutive parts of one file, each with this table's columns,
+    // into this one, their rows in order: BeginJoin makes room for all of them and tells where
+    // each part goes, then JoinPart copies one part's rows into place; the parts can be copied at
+    // the same time on different threads. BeginJoin gives false when the rows would take more
+    // than the byte limit (or than the offsets can reach), leaving the table empty.
+    struct JoinPlan {
+        std::vector<size_t> textAt;
+        std::vector<size_t> recordAt;
+        std::vector<size_t> endsAt;
+    };
+    bool BeginJoin(std::span<const CRecordTable> parts, JoinPlan& plan);
+    void JoinPart(std::span<const CRecordTable> parts, size_t part, const JoinPlan& plan);
+
+    template <class T>
+    using Block = std::vector<T, CUninitializedAllocator<T>>;
+    const Block<CreatureRecord>& Records() const { return m_records; }
     size_t Size() const { return m_records.size(); }
     bool Empty() const { return m_records.empty(); }
     const CreatureRecord& operator[](size_t i) const { return m_records[i]; }
@@ -88,17 +105,24 @@ class CRecordTable {
     static constexpr size_t kMaxText = std::numeric_limits<uint32_t>::max();
     friend class CreatureRecord;
     std::string_view FieldText(const CreatureRecord& record, uint32_t field) const;
+    size_t ListedFieldCount(const CreatureRecord& record) const {
+        return m_fieldEnds[record.m_shape & ~CreatureRecord::kListed];
+    }
+    void AppendText(std::string_view text) {
+        m_text.insert(m_text.end(), text.begin(), text.end());
+    }
     // Lists the ends of the row's fields so far, which `separator` (no field's byte) divides,
     // and makes every separator a NUL byte.
     void ListRowEnds(char separator);
     void ResetRow();
 
     CColumnIndex m_columns;
-    std::string m_text;                 // every row's text, end to end
-    std::vector<uint32_t> m_fieldEnds;  // end offset in m_text of each field of listing rows
-    std::vector<CreatureRecord> m_records;
+    Block<char> m_text;  // every row's text, end to end
+    // For each listing row: its field count, then the end offset in m_text of each field.
+    Block<uint32_t> m_fieldEnds;
+    Block<CreatureRecord> m_records;
 
-    // The row being built.
+    // The row being built, whose text begins where the last record's ends.
     uint32_t m_rowStart = 0;       // its text in m_text
     uint32_t m_rowFieldCount = 0;  // its fields so far
     bool m_rowCommaSeparated = false;

@@ -3,7 +3,7 @@
 #include "data/CRecordTable.h"
 
 std::optional<std::string_view> CreatureRecord::Find(std::string_view column) const {
-    const int position = m_table->Columns().Position(column, m_fieldCount);
+    const int position = m_table->Columns().Position(column, FieldCount());
     if (position == CColumnIndex::kAbsent) {
         return std::nullopt;
     }
@@ -12,4 +12,8 @@ std::optional<std::string_view> CreatureRecord::Find(std::string_view column) co
 
 std::string_view CreatureRecord::Field(size_t position) const {
     return m_table->FieldText(*this, static_cast<uint32_t>(position));
+}
+
+size_t CreatureRecord::ListedFieldCount() const {
+    return m_table->ListedFieldCount(*this);
 }

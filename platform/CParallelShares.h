@@ -1,19 +1,15 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
-#include <system_error>
-#include <thread>
 
-#include "platform/CBackgroundTask.h"
+#include "platform/CParallelWork.h"
 
-// Work on the items 0 to count - 1 split into shares, each on a background task of its own and
-// the first on the calling thread, when there are enough items for it to pay: at most
-// `mostShares` (and kMaxShares) shares, one per processor, each of at least `itemsPerShare`
-// items. A share whose
-// thread cannot be started is done on the calling thread. Run returns once every share is done;
-// an exception that left a share is thrown again there.
+// Work on the items 0 to count - 1 split into shares, done at the same time on the threads of a
+// CParallelWork (the calling thread among them), when there are enough items for it to pay: at
+// most `mostShares` (and kMaxShares) shares, one per processor, each of at least `itemsPerShare`
+// items. Shares whose threads cannot be started are done on the threads there are. Run returns
+// once every share is done; an exception that left a share is thrown again there.
 class CParallelShares {
   public:
     static constexpr size_t kMaxShares = 16;
@@ -30,22 +26,10 @@ class CParallelShares {
             count < perShare * 2
                 ? 1
                 : std::min<size_t>({kMaxShares, std::max<size_t>(mostShares, 1), count / perShare,
-                                    std::max(1u, std::thread::hardware_concurrency())});
-        // The other shares, waited for before this function leaves, also by an exception.
-        std::array<CBackgroundTask<>, kMaxShares - 1> others;
+                                    CParallelWork::Processors()});
         const size_t share = (count + shares - 1) / shares;
-        for (size_t k = 1; k < shares; ++k) {
-            const size_t begin = std::min(count, k * share);
-            const size_t end = std::min(count, (k + 1) * share);
-            try {
-                others[k - 1].Start([&work, begin, end]() { work(begin, end); });
-            } catch (const std::system_error&) {
-                work(begin, end);  // no thread for it: done here
-            }
-        }
-        work(0, std::min(count, share));
-        for (CBackgroundTask<>& other : others) {
-            other.Get();
-        }
+        CParallelWork::ForEach(shares, shares, [&work, count, share](size_t k) {
+            work(std::min(count, k * share), std::min(count, (k + 1) * share));
+        });
     }
 };

@@ -21,6 +21,7 @@ void CTextFileReader::Reset() {
     m_bytesBefore = 0;
     m_atEnd = false;
     m_failed = false;
+    m_startsInput = true;
     m_data = nullptr;
 }
 
@@ -50,8 +51,9 @@ bool CTextFileReader::Open(const std::string& path) {
     return true;
 }
 
-void CTextFileReader::OpenMemory(std::string_view bytes) {
+void CTextFileReader::OpenMemory(std::string_view bytes, bool wholeInput) {
     Reset();
+    m_startsInput = wholeInput;
     m_data = bytes.data();
     m_len = bytes.size();
     m_sizeHint = bytes.size();

@@ -35,8 +35,9 @@ class CTextFileReader {
     // Opens a regular file (a symbolic link to one will do). False for a missing or unreadable
     // file, a folder or a device.
     bool Open(const std::string& path);
-    // Reads `bytes` in place; they must outlive the reading.
-    void OpenMemory(std::string_view bytes);
+    // Reads `bytes` in place; they must outlive the reading. `wholeInput` false: the bytes are
+    // a later part of a larger input, so that its first line is not the input's first.
+    void OpenMemory(std::string_view bytes, bool wholeInput = true);
     // Reads through `source`; `sizeHint` is the expected size in bytes, 0 when unknown.
     void OpenSource(ReadFunction source, uint64_t sizeHint = 0);
     void Close();
@@ -46,6 +47,11 @@ class CTextFileReader {
     uint64_t SizeHint() const { return m_sizeHint; }
     // Bytes of the input taken by the lines given so far.
     uint64_t BytesConsumed() const { return m_bytesBefore + m_pos; }
+    // Whether nothing has been read yet from the very start of the input.
+    bool AtInputStart() const { return m_startsInput && BytesConsumed() == 0; }
+    // The open file's descriptor, for reading it by other means as well (its position is
+    // untouched until the first ReadLine); -1 when reading memory or a source.
+    int Descriptor() const { return m_fd; }
 
     Status ReadLine(std::string_view& line);
 
@@ -67,4 +73,5 @@ class CTextFileReader {
     uint64_t m_bytesBefore = 0;    // input bytes that came before m_data[0]
     bool m_atEnd = false;          // the source has nothing more
     bool m_failed = false;
+    bool m_startsInput = true;  // the bytes begin at the start of the input
 };

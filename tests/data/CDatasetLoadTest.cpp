@@ -216,6 +216,62 @@ TEST_F(CDatasetLoad, ManyIdsAndTypesAreAllFound) {
     EXPECT_EQ(dataset.m_typeNames.at("KIND5"), "KIND5");  // the first spelling names the type
 }
 
+TEST_F(CDatasetLoad, ManyRecordsAreIndexedAsOneByOneWithOrWithoutThreads) {
+    // Enough rows for the indexes to be built on several threads: the same lookups, the later
+    // of two rows with one id, each type's records in file order and its first spelling.
+    constexpr int kRows = 50000;
+    constexpr int kIds = 30000;  // the ids from kIds on repeat the first ones
+    constexpr int kTypes = 37;
+    std::string fauna = "faunaid,type,name\n";
+    std::string monsters = "Level,faunaid\n";
+    const char* const spellings[] = {"Kind", "KIND", "kind"};
+    for (int i = 0; i < kRows; ++i) {
+        const std::string type = spellings[(i / kTypes) % 3] + std::to_string(i % kTypes);
+        fauna += i % 1000 == 999 ? std::to_string(i) + "\n"  // no type
+                                 : std::to_string(i) + "," + type + ",n" + std::to_string(i) + "\n";
+        monsters += "L" + std::to_string(i) +
+                    (i % 1000 == 998 ? "\n" : "," + std::to_string(i % kIds) + "\n");
+    }
+    Write("fauna.csv", fauna);
+    Write("monsters.csv", monsters);
+    for (bool threads : {true, false}) {
+        SCOPED_TRACE(threads ? "threads" : "no threads");
+        std::optional<CFailingThreadStarter> noThreads;
+        if (!threads) {
+            noThreads.emplace();
+        }
+        CDataset dataset((m_temp + "/grimlore").c_str());
+        PointAt(dataset, m_temp);
+        ASSERT_EQ(dataset.m_monsterRecords.Size(), size_t{kRows});
+        for (int id = 0; id < kIds; ++id) {
+            // The last row with the id that has an id field at all.
+            int row = id + kIds < kRows && (id + kIds) % 1000 != 998 ? id + kIds : id;
+            if (row % 1000 == 998) {
+                EXPECT_EQ(dataset.FindMonster(std::to_string(id)), nullptr) << id;
+                continue;
+            }
+            const CreatureRecord* monster = dataset.FindMonster(std::to_string(id));
+            ASSERT_NE(monster, nullptr) << id;
+            EXPECT_EQ(monster->Find("Level"), "L" + std::to_string(row));
+        }
+        EXPECT_EQ(dataset.FindMonster(std::to_string(kIds)), nullptr);
+        EXPECT_EQ(dataset.FindMonster(""), nullptr);
+
+        ASSERT_EQ(dataset.m_typeIndex.size(), size_t{kTypes});
+        for (int t = 0; t < kTypes; ++t) {
+            const std::string key = "KIND" + std::to_string(t);
+            EXPECT_EQ(dataset.m_typeNames.at(key), "Kind" + std::to_string(t));
+            std::vector<std::string> expected;
+            for (int i = t; i < kRows; i += kTypes) {
+                if (i % 1000 != 999) {
+                    expected.push_back("n" + std::to_string(i));
+                }
+            }
+            EXPECT_EQ(Names(dataset.RecordsOfType(key)), expected) << key;
+        }
+    }
+}
+
 TEST_F(CDatasetLoad, ReadingStartedEarlyGivesTheSameDatasetOnce) {
     // The files are read on workers before the dataset exists; its first load takes that
     // reading, every later load reads the files again.

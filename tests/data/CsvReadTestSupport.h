@@ -20,11 +20,10 @@ struct ReadOutcome {
     bool operator==(const ReadOutcome&) const = default;
 };
 
-template <typename Reader>
-ReadOutcome ReadWith(CTextFileReader& input) {
-    CRecordTable table;
+// What `table` holds, read to its end or not (`complete`).
+inline ReadOutcome OutcomeOf(const CRecordTable& table, bool complete) {
     ReadOutcome outcome;
-    outcome.complete = Reader::Read(input, table);
+    outcome.complete = complete;
     outcome.columns = table.Columns().Names();
     for (const CreatureRecord& record : table) {
         std::vector<std::string>& row = outcome.rows.emplace_back();
@@ -33,6 +32,13 @@ ReadOutcome ReadWith(CTextFileReader& input) {
         }
     }
     return outcome;
+}
+
+template <typename Reader>
+ReadOutcome ReadWith(CTextFileReader& input) {
+    CRecordTable table;
+    const bool complete = Reader::Read(input, table);
+    return OutcomeOf(table, complete);
 }
 
 template <typename Reader>

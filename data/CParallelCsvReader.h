@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/CRecordTable.h"
+
+class CParallelWork;
+
+// Reads a whole data file of either dialect on all processors: the file is copied into memory
+// by several threads, cut into pieces at line ends where a new row begins, the pieces are read
+// at the same time by the dialect's reader (CMonstersCsvReader, CFaunaCsvReader), and their rows
+// are joined in file order.
+//
+// The records, their order and every field's bytes are those that the dialect's reader gives
+// when it reads the file line by line (its Read). It does just that, with nothing added, where
+// pieces would gain nothing or could come out differently: a small file, a single processor, a
+// file that changes size while it is copied, a read error, a line longer than a piece may be,
+// memory running short, or rows that reach the table's byte limit.
+//
+// monsters.csv is cut at any line feed. fauna.csv is cut only at a line feed that ends a row,
+// outside any tilde-quoted field: one pass counts the "~" of each stretch of the file first, so
+// that every cut knows whether it lies inside quotes.
+class CParallelCsvReader {
+  public:
+    enum class Dialect { kMonsters, kFauna };
+    struct Options {
+        size_t threads = 0;     // at most this many threads; 0: one per processor
+        size_t pieceBytes = 0;  // cut about every this many bytes; 0: chosen from the size
+        // The threads to work on (their number then sets `threads`); null: threads of its own.
+        CParallelWork* work = nullptr;
+    };
+
+    // Reads the file at `path` into `table`, which is cleared first. Only a regular file is
+    // read (see CTextFileReader::Open): for any other, or one that cannot be opened, the table
+    // is left empty and the result is false. Otherwise as the dialect's Read: false when a read
+    // error or the byte limit ended the reading, the rows before it kept.
+    static bool ReadFile(const std::string& path, Dialect dialect, CRecordTable& table,
+                         const Options& options);
+    static bool ReadFile(const std::string& path, Dialect dialect, CRecordTable& table) {
+        return ReadFile(path, dialect, table, Options());
+    }
+    // Whether the file at `path` is large enough for ReadFile to read it on several threads.
+    static bool WorthThreads(const std::string& path);
+    // Reads `bytes`, a whole file's contents, into `table` as ReadFile reads such a file.
+    static bool ReadBytes(std::string_view bytes, Dialect dialect, CRecordTable& table,
+                          const Options& options);
+
+  private:
+    // ReadBytes of the bytes that `copy` holds, freeing them as soon as the reading needs them
+    // no more, when given.
+    static bool ReadBytesOwned(std::string_view bytes, std::unique_ptr<char[]>* copy,
+                               Dialect dialect, CRecordTable& table, const Options& options);
+};
