@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
-#include <utility>
 
 #include "app/CSortKey.h"
 #include "data/CDataset.h"
@@ -111,7 +110,7 @@ void CCreatureFinder::Rebuild(const CDataset& dataset, TextFormsOf forms) {
     });
 
     // Each different typed name once, in the order first met.
-    std::unordered_map<std::string, uint32_t> typedNames;
+    std::unordered_map<std::string_view, uint32_t> typedNames;
     std::vector<uint32_t> typedNameOf;
     m_entries.reserve(order.size());
     typedNameOf.reserve(order.size());
@@ -124,8 +123,8 @@ void CCreatureFinder::Rebuild(const CDataset& dataset, TextFormsOf forms) {
         m_entries.push_back(candidate.entry);
         m_entries.back().nameRank = nameRank;
         LowerAsciiInPlace(candidate.forms.typed);
-        const auto [at, added] = typedNames.emplace(std::move(candidate.forms.typed),
-                                                    static_cast<uint32_t>(m_ends.size()));
+        const auto [at, added] =
+            typedNames.try_emplace(candidate.forms.typed, static_cast<uint32_t>(m_ends.size()));
         if (added) {
             m_typedNames += at->first;
             m_ends.push_back(m_typedNames.size());
