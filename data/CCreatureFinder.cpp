@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "app/CSortKey.h"
 #include "data/CDataset.h"
@@ -25,6 +26,7 @@ void CCreatureFinder::Clear() {
     m_types = {};
     m_typedNames = {};
     m_ends = {};
+    m_typedNameOf.Clear();
 }
 
 void CCreatureFinder::Rebuild(const CDataset& dataset, TextFormsOf forms) {
@@ -107,25 +109,32 @@ void CCreatureFinder::Rebuild(const CDataset& dataset, TextFormsOf forms) {
         return x.position < y.position;
     });
 
+    // Each different typed name once, in the order first met.
+    std::unordered_map<std::string_view, uint32_t> typedNames;
+    std::vector<uint32_t> typedNameOf;
     m_entries.reserve(order.size());
-    m_ends.reserve(order.size());
-    size_t bytes = 0;
-    for (const Candidate& candidate : candidates) {
-        bytes += candidate.forms.typed.size();
-    }
-    m_typedNames.reserve(bytes);
+    typedNameOf.reserve(order.size());
     uint32_t nameRank = 0;
     for (size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && CSortKey::CompareKeys(order[i - 1], order[i]) != 0) {
             ++nameRank;
         }
-        const Candidate& candidate = candidates[order[i].index];
+        Candidate& candidate = candidates[order[i].index];
         m_entries.push_back(candidate.entry);
         m_entries.back().nameRank = nameRank;
-        m_typedNames += candidate.forms.typed;
-        m_ends.push_back(m_typedNames.size());
+        LowerAsciiInPlace(candidate.forms.typed);
+        const auto [at, added] =
+            typedNames.try_emplace(candidate.forms.typed, static_cast<uint32_t>(m_ends.size()));
+        if (added) {
+            m_typedNames += at->first;
+            m_ends.push_back(m_typedNames.size());
+        }
+        typedNameOf.push_back(at->second);
     }
-    LowerAsciiInPlace(m_typedNames);
+    m_typedNames.shrink_to_fit();
+    m_ends.shrink_to_fit();
+    m_typedNameOf.Assign(typedNameOf,
+                         m_ends.empty() ? 0 : static_cast<uint32_t>(m_ends.size() - 1));
 }
 
 template <class Hit>
@@ -135,25 +144,34 @@ void CCreatureFinder::ForEachMatch(std::string_view text, Hit hit) const {
     }
     const std::string wanted = LowerAsciiCopy(text);
     const std::string_view names(m_typedNames);
-    size_t entry = 0;
+    // The different names that hold the text, then the entries that have one of them.
+    std::vector<uint8_t> holds(m_ends.size(), 0);
+    bool any = false;
+    size_t name = 0;
     size_t from = 0;
     for (;;) {
         const size_t found = names.find(wanted, from);
         if (found == std::string_view::npos) {
             break;
         }
-        // The entry whose name holds the hit's start: the hits come in order, and so do they.
-        while (m_ends[entry] <= found) {
-            ++entry;
+        // The name that holds the hit's start: the hits come in order, and so do they.
+        while (m_ends[name] <= found) {
+            ++name;
         }
         // A hit that runs on into the next name is no match; this name holds none after it.
-        if (found + wanted.size() <= m_ends[entry]) {
-            hit(entry);
+        if (found + wanted.size() <= m_ends[name]) {
+            holds[name] = 1;
+            any = true;
         }
-        from = m_ends[entry];
-        ++entry;
-        if (entry == m_entries.size()) {
+        from = m_ends[name];
+        ++name;
+        if (name == m_ends.size()) {
             break;
+        }
+    }
+    for (size_t entry = 0; any && entry < m_entries.size(); ++entry) {
+        if (holds[m_typedNameOf[entry]] != 0) {
+            hit(entry);
         }
     }
 }

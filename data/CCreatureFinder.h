@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/CPackedNumbers.h"
+
 class CDataset;
 class CreatureRecord;
 
@@ -70,8 +72,10 @@ class CCreatureFinder {
 
     std::vector<Entry> m_entries;  // in order
     std::vector<std::string_view> m_types;
-    // The typed names of the entries in the same order, end to end, with A to Z in lower case;
-    // entry i's runs up to m_ends[i].
+    // The different typed names of the entries, end to end, with A to Z in lower case; name d
+    // runs up to m_ends[d], and entry i's name is m_typedNameOf[i]. Many creatures share a
+    // name, so each is kept and searched once.
     std::string m_typedNames;
     std::vector<size_t> m_ends;
+    CPackedNumbers m_typedNameOf;
 };

@@ -4,10 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <numeric>
 #include <optional>
-#include <type_traits>
 #include <unordered_map>
 
 #include "app/CSortKey.h"
@@ -306,48 +304,20 @@ std::vector<uint32_t> CCreatureTable::WorkOutRanks(int column) const {
     return ranks;
 }
 
-void CCreatureTable::CColumnRanks::Clear() {
-    m_size = 0;
-    m_narrow = {};
-    m_middle = {};
-    m_wide = {};
-}
-
-void CCreatureTable::CColumnRanks::Keep(const std::vector<uint32_t>& ranks) {
-    Clear();
+void CCreatureTable::CColumnRanks::Keep(std::vector<uint32_t> ranks) {
     uint32_t largest = 0;
     for (const uint32_t rank : ranks) {
         if (rank != kLast) {
             largest = std::max(largest, rank);
         }
     }
-    // The largest number of each width stands for kLast.
-    const auto keep = [&ranks](auto& into) {
-        using Unit = typename std::remove_reference_t<decltype(into)>::value_type;
-        into.reserve(ranks.size());
-        for (const uint32_t rank : ranks) {
-            into.push_back(rank == kLast ? std::numeric_limits<Unit>::max()
-                                         : static_cast<Unit>(rank));
+    m_last = largest + 1;
+    for (uint32_t& rank : ranks) {
+        if (rank == kLast) {
+            rank = m_last;
         }
-    };
-    if (largest < UINT8_MAX) {
-        keep(m_narrow);
-    } else if (largest < UINT16_MAX) {
-        keep(m_middle);
-    } else {
-        keep(m_wide);
     }
-    m_size = ranks.size();
-}
-
-uint32_t CCreatureTable::CColumnRanks::operator[](size_t creature) const {
-    if (!m_narrow.empty()) {
-        return m_narrow[creature] == UINT8_MAX ? kLast : m_narrow[creature];
-    }
-    if (!m_middle.empty()) {
-        return m_middle[creature] == UINT16_MAX ? kLast : m_middle[creature];
-    }
-    return m_wide[creature];
+    m_ranks.Assign(ranks, m_last);
 }
 
 const CCreatureTable::CColumnRanks& CCreatureTable::RanksOf(int column) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/CCreatureFinder.h"
+#include "data/CPackedNumbers.h"
 #include "sheet/CCreatureSheet.h"
 
 class CDataset;
@@ -116,19 +117,20 @@ class CCreatureTable {
     // The place of a value that stays after the others in either direction.
     static constexpr uint32_t kLast = UINT32_MAX;
     // Each creature's place in the order of one column (equal values share one), kept in as
-    // few bytes a creature as its largest place needs.
+    // few bits a creature as the column's number of different values needs.
     class CColumnRanks {
       public:
-        void Keep(const std::vector<uint32_t>& ranks);
-        void Clear();
-        size_t Size() const { return m_size; }
-        uint32_t operator[](size_t creature) const;
+        void Keep(std::vector<uint32_t> ranks);
+        void Clear() { m_ranks.Clear(); }
+        size_t Size() const { return m_ranks.Size(); }
+        uint32_t operator[](size_t creature) const {
+            const uint32_t rank = m_ranks[creature];
+            return rank == m_last ? kLast : rank;
+        }
 
       private:
-        size_t m_size = 0;
-        std::vector<uint8_t> m_narrow;
-        std::vector<uint16_t> m_middle;
-        std::vector<uint32_t> m_wide;
+        CPackedNumbers m_ranks;
+        uint32_t m_last = 0;  // the number kept for kLast: one above every other place
     };
     const CColumnRanks& RanksOf(int column);
     std::vector<uint32_t> WorkOutRanks(int column) const;

@@ -1,10 +1,10 @@
 // The Creature Table over 100,000 made-up creatures (GRIMLORE_BENCH_CREATURES to change): opening
-// it (at most 300 ms), a sort by each kind of column with its values not yet worked out and
-// once they are (at most 150 ms), a keystroke in the name filter (at most 16 ms, a frame), the
-// memory the open table takes as a share of the two files' size (at most 0.25), and scrolling
-// the table a page at a time with each page painted (no page near a frame; run it with
-// GRIMLORE_BENCH_CREATURES=1000000 for the million). Runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise.
+// it (at most 300 ms), a sort by each column with its values not yet worked out and once they
+// are (at most 150 ms), a keystroke in the name filter (at most 16 ms, a frame), the memory the
+// table takes as a share of the two files' size, as it opens and once every column has been
+// sorted by (at most 0.25 both), and scrolling the table a page at a time with each page painted
+// (no page near a frame; run it with GRIMLORE_BENCH_CREATURES=1000000 for the million). Runs on
+// the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -110,18 +110,9 @@ void BM_TableSortFresh(benchmark::State& state) {
 void BM_TableSortAgain(benchmark::State& state) {
     Sort(state, static_cast<int>(state.range(0)), false);
 }
-// Text from the records, numbers, a rating word, text of the sheet and the top standings row.
-#define TABLE_COLUMNS                  \
-    ->Arg(T::kName)                    \
-        ->Arg(T::kLevel)               \
-        ->Arg(T::kHealth)              \
-        ->Arg(T::kFirstDamageType + 4) \
-        ->Arg(T::kSpawnType)           \
-        ->Arg(T::kBestAttack)          \
-        ->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_TableSortFresh) TABLE_COLUMNS;
-BENCHMARK(BM_TableSortAgain) TABLE_COLUMNS;
-#undef TABLE_COLUMNS
+// Every column, named in the label.
+BENCHMARK(BM_TableSortFresh)->DenseRange(0, T::kColumns - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableSortAgain)->DenseRange(0, T::kColumns - 1)->Unit(benchmark::kMillisecond);
 
 // One keystroke that leaves `text` in the name filter, with the table painted after it.
 void BM_TableFilterKeystroke(benchmark::State& state, const char* text) {
@@ -144,34 +135,44 @@ BENCHMARK_CAPTURE(BM_TableFilterKeystroke, nearly_all, "e")->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_TableFilterKeystroke, a_tenth, "gri")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TableFilterKeystroke, none, "zq")->Unit(benchmark::kMillisecond);
 
-// The memory the open table takes over the files' size: as it opens (0), and once every column
-// has been sorted by (1).
+// The memory the table takes over the files' size: as it opens (open_over_files), and once it
+// has been sorted by every column in turn, each column's places then kept (sorted_over_files).
+// The table is opened and closed once first, so that what Qt makes once for any window, such as
+// its font caches, is not counted.
 void BM_TableMemory(benchmark::State& state) {
     CGrimloreDlg* main = g_window != nullptr ? g_window->Window() : nullptr;
     if (main == nullptr || g_window->FileBytes() == 0) {
         state.SkipWithError("the window over the made-up dataset could not be opened");
         return;
     }
-    double ratio = 0;
+    const auto overFiles = [](size_t before, size_t after) {
+        return after > before ? static_cast<double>(after - before) /
+                                    static_cast<double>(g_window->FileBytes())
+                              : 0.0;
+    };
+    double open = 0;
+    double sorted = 0;
     for (auto _ : state) {
+        main->OnCreatureTable();
+        QApplication::processEvents();
         main->m_tableDlg.DestroyWindow();
         QApplication::processEvents();
         ::malloc_trim(0);
         const size_t before = AllocatedBytes();
         main->OnCreatureTable();
-        for (int column = 0; state.range(0) != 0 && column < T::kColumns; ++column) {
+        QApplication::processEvents();
+        open = overFiles(before, AllocatedBytes());
+        for (int column = 0; column < T::kColumns; ++column) {
             main->m_tableDlg.SortByHeader(column);
         }
         QApplication::processEvents();
-        const size_t after = AllocatedBytes();
-        ratio = after > before ? static_cast<double>(after - before) /
-                                     static_cast<double>(g_window->FileBytes())
-                               : 0.0;
+        sorted = overFiles(before, AllocatedBytes());
     }
-    state.counters["table_over_files"] = ratio;
+    state.counters["open_over_files"] = open;
+    state.counters["sorted_over_files"] = sorted;
     state.counters["file_MB"] = static_cast<double>(g_window->FileBytes()) / 1e6;
 }
-BENCHMARK(BM_TableMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Scrolling a page down and painting it, sorted by Fire, from the top to the bottom and over.
 void BM_TableScrollPage(benchmark::State& state) {

@@ -116,6 +116,35 @@ TEST_F(CCreatureFinderTest, OrderedByNameThenTypeThenFileOrder) {
                   "Brood Gloomfang (gloomfang) #2", "Brood Gloomfang (gloomfang) #8"}));
 }
 
+// A name that many creatures share, in any spelling of A to Z, matches each of them, in order;
+// a text that runs from one name into the next matches none.
+TEST_F(CCreatureFinderTest, MatchesEveryCreatureOfASharedName) {
+    Load(
+        "faunaid,type,name\n"
+        "1,Imp,Grey Imp\n"
+        "2,Bat,GREY IMP\n"
+        "3,Imp,Red Imp\n"
+        "4,Imp,grey imp\n"
+        "5,Bat,Grey Bat\n"
+        "6,Imp,Grey Imp\n");
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"grey i",
+         {"GREY IMP (Bat) #2", "Grey Imp (Imp) #1", "grey imp (Imp) #4", "Grey Imp (Imp) #6"}},
+        {"IMP",
+         {"GREY IMP (Bat) #2", "Grey Imp (Imp) #1", "grey imp (Imp) #4", "Grey Imp (Imp) #6",
+          "Red Imp (Imp) #3"}},
+        {"bat", {"Grey Bat (Bat) #5"}},
+        {"batgrey", {}},
+        {"impred", {}},
+        {"impgrey", {}},
+    };
+    for (const auto& [text, shown] : cases) {
+        const CCreatureFinder::Matches matches = m_finder.Find(text, 100);
+        EXPECT_EQ(Shown(m_finder, matches), shown) << text;
+        EXPECT_EQ(matches.count, shown.size()) << text;
+    }
+}
+
 TEST_F(CCreatureFinderTest, ListsTheFirstMatchesAndCountsAll) {
     Load(kFauna);
     const CCreatureFinder::Matches all = m_finder.Find("r", 100);

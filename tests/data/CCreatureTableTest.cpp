@@ -291,6 +291,57 @@ TEST_F(CCreatureTableTest, RowValuesAreTheSheetsOverEveryDataFolder) {
 }
 
 // Many creatures, their values worked out on several threads or on none: the same order.
+// However many different values a column has (a kept place is as wide as their count needs),
+// numbers come in order both ways, equal ones by name, and "???" after all of them.
+TEST_F(CCreatureTableTest, OrdersAnyCountOfDifferentValues) {
+    for (const int different : {1, 2, 7, 8, 255, 256, 257}) {
+        for (const bool withUnknown : {false, true}) {
+            // Each level twice, in a scattered file order; "0" shows as "???".
+            std::string fauna = "faunaid,type,name,level\n";
+            int id = 0;
+            for (int copy = 0; copy < 2; ++copy) {
+                for (int i = 0; i < different; ++i) {
+                    const int level = 1 + (i * 37 + copy * 11) % different;
+                    fauna += std::to_string(id) + ",Horde,Goblin " + std::to_string(1000 + id) +
+                             "," + std::to_string(level * 3) + "\n";
+                    ++id;
+                }
+            }
+            if (withUnknown) {
+                for (int i = 0; i < 3; ++i, ++id) {
+                    fauna +=
+                        std::to_string(id) + ",Horde,Goblin " + std::to_string(1000 + id) + ",0\n";
+                }
+            }
+            Load(fauna, "faunaid,Level\n");
+            for (const bool descending : {false, true}) {
+                m_table.SortBy(T::kLevel, descending);
+                const std::string label = std::to_string(different) + (withUnknown ? "+???" : "") +
+                                          (descending ? " descending" : "");
+                ASSERT_EQ(m_table.ShownCount(), static_cast<size_t>(id)) << label;
+                const size_t numbers = static_cast<size_t>(2 * different);
+                for (size_t row = 0; row < m_table.ShownCount(); ++row) {
+                    const std::string level = Value(row, T::kLevel);
+                    ASSERT_EQ(level == "???", row >= numbers) << label << " row " << row;
+                    if (row == 0) {
+                        continue;
+                    }
+                    const std::string before = Value(row - 1, T::kLevel);
+                    if (level != "???") {
+                        const int a = std::stoi(before);
+                        const int b = std::stoi(level);
+                        ASSERT_TRUE(descending ? a >= b : a <= b) << label << " row " << row;
+                    }
+                    if (before == level) {
+                        ASSERT_LT(Value(row - 1, T::kName), Value(row, T::kName))
+                            << label << " row " << row;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CCreatureTableTest, ManyCreaturesSortAlikeWithAndWithoutThreads) {
     constexpr int kCreatures = 20000;
     std::string fauna = "faunaid,type,name,level\n";
