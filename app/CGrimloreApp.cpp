@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/CFontConfigLoader.h"
+#include "app/CIconLoader.h"
 #include "app/CStringTable.h"
 #include "app/CSwitchCommandLineInfo.h"
 #include "platform/CBackgroundTask.h"
@@ -42,6 +43,8 @@ bool CGrimloreApp::InitInstance() {
     } catch (const std::system_error&) {
         // No thread to open it on: the bridge opens it itself.
     }
+    // The main window's icons are parsed meanwhile too.
+    CIconLoader::BeginLoadingArtwork();
     // Qt would read the font configuration again if it were not ready when the window needs it.
     CFontConfigLoader::WaitLoaded();
 

@@ -1,6 +1,8 @@
 #include "app/CIconLoader.h"
 
+#include <QDir>
 #include <QPixmap>
+#include <QStringList>
 
 #include "app/CSvgIconEngine.h"
 
@@ -12,6 +14,17 @@ static void RegisterArtwork() {
         return true;
     }();
     (void)registered;
+}
+
+void CIconLoader::BeginLoadingArtwork() {
+    RegisterArtwork();
+    QStringList paths;
+    for (const QString& folder : {QStringLiteral(":/icons/"), QStringLiteral(":/toolbar/")}) {
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.svg")}, QDir::Files)) {
+            paths.append(folder + name);
+        }
+    }
+    CSvgIconEngine::BeginParsing(paths);
 }
 
 QIcon CIconLoader::LoadIcon(int id) {

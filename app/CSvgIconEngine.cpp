@@ -10,37 +10,116 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
+#include <QThread>
+#include <system_error>
+
+#include "platform/CBackgroundTask.h"
 
 namespace {
 
+using Renderers = QHash<QString, std::shared_ptr<QSvgRenderer>>;
+
 // The parsed files, shared by every icon drawn from them.
-QHash<QString, std::shared_ptr<QSvgRenderer>>& Renderers() {
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+Renderers& Parsed() {
+    static Renderers renderers;
     return renderers;
+}
+
+// The files being parsed in the background, until their renderers join Parsed().
+QStringList g_parsingPaths;
+CBackgroundTask<Renderers> g_parsing;
+
+// The renderer of the SVG file at `path`, made on the calling thread; null when the file is
+// missing or not valid SVG.
+std::shared_ptr<QSvgRenderer> Parse(const QString& path) {
+    std::shared_ptr<QSvgRenderer> renderer;
+    if (QFile::exists(path)) {
+        renderer = std::make_shared<QSvgRenderer>(path);
+        if (!renderer->isValid()) {
+            renderer.reset();
+        }
+    }
+    return renderer;
+}
+
+// Waits for the background parse, if one is under way, and keeps what it parsed.
+void TakeBackgroundParse() {
+    if (g_parsingPaths.isEmpty()) {
+        return;
+    }
+    g_parsingPaths.clear();
+    Renderers parsed;
+    try {
+        parsed = g_parsing.Get();
+    } catch (...) {
+        // A file the task could not parse is parsed again when an icon needs it.
+    }
+    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+        if (!Parsed().contains(it.key())) {
+            Parsed().insert(it.key(), it.value());
+        }
+    }
 }
 
 }  // namespace
 
-QIcon CSvgIconEngine::Load(const QString& path) {
-    auto& renderers = Renderers();
-    auto it = renderers.find(path);
-    if (it == renderers.end()) {
-        std::shared_ptr<QSvgRenderer> renderer;
-        if (QFile::exists(path)) {
-            renderer = std::make_shared<QSvgRenderer>(path);
-            if (!renderer->isValid()) {
-                renderer.reset();
-            }
-        }
-        it = renderers.insert(path, std::move(renderer));
+void CSvgIconEngine::BeginParsing(const QStringList& paths) {
+    if (g_parsing.Started() || paths.isEmpty()) {
+        return;
     }
-    return *it ? QIcon(new CSvgIconEngine(path, *it)) : QIcon();
+    QThread* const interfaceThread = QThread::currentThread();
+    try {
+        g_parsing.Start([paths, interfaceThread]() {
+            Renderers parsed;
+            for (const QString& path : paths) {
+                std::shared_ptr<QSvgRenderer> renderer = Parse(path);
+                if (renderer != nullptr) {
+                    // Its icons draw it on the interface thread.
+                    renderer->moveToThread(interfaceThread);
+                }
+                parsed.insert(path, std::move(renderer));
+            }
+            return parsed;
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to parse on: each file is parsed when an icon of it is loaded
+    }
+    g_parsingPaths = paths;
 }
 
-CSvgIconEngine::CSvgIconEngine(QString path, std::shared_ptr<QSvgRenderer> renderer)
-    : m_path(std::move(path)), m_renderer(std::move(renderer)) {}
+QIcon CSvgIconEngine::Load(const QString& path) {
+    if (g_parsingPaths.contains(path) && !Parsed().contains(path)) {
+        return QIcon(new CSvgIconEngine(path, nullptr, false));
+    }
+    auto& renderers = Parsed();
+    auto it = renderers.find(path);
+    if (it == renderers.end()) {
+        it = renderers.insert(path, Parse(path));
+    }
+    return *it ? QIcon(new CSvgIconEngine(path, *it, true)) : QIcon();
+}
+
+CSvgIconEngine::CSvgIconEngine(QString path, std::shared_ptr<QSvgRenderer> renderer, bool resolved)
+    : m_path(std::move(path)), m_renderer(std::move(renderer)), m_resolved(resolved) {}
+
+const std::shared_ptr<QSvgRenderer>& CSvgIconEngine::Renderer() {
+    if (!m_resolved) {
+        m_resolved = true;
+        TakeBackgroundParse();
+        auto& renderers = Parsed();
+        auto it = renderers.find(m_path);
+        if (it == renderers.end()) {
+            it = renderers.insert(m_path, Parse(m_path));
+        }
+        m_renderer = *it;
+    }
+    return m_renderer;
+}
 
 QSize CSvgIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State) {
+    if (Renderer() == nullptr) {
+        return QSize();
+    }
     QSize actual = m_renderer->defaultSize();
     if (!actual.isNull()) {
         actual.scale(size, Qt::KeepAspectRatio);
@@ -94,5 +173,5 @@ QIconEngine* CSvgIconEngine::clone() const {
 }
 
 bool CSvgIconEngine::isNull() {
-    return m_renderer == nullptr;
+    return Renderer() == nullptr;
 }
