@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -93,6 +94,42 @@ class CSvgIconEngineWidgetTest : public QObject {
         const QPixmap styled = QApplication::style()->generatedIconPixmap(
             QIcon::Disabled, QPixmap::fromImage(normal), &option);
         QCOMPARE(disabled, styled.toImage().convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // Icons loaded while their files are still being parsed in the background draw exactly
+    // as an icon of a file parsed at once, in every size and look, copies included; a missing
+    // or broken file among them still gives a null icon.
+    void iconsLoadedDuringABackgroundParseDrawTheSame() {
+        const QString drawingPath = QStringLiteral(":/toolbar/32771.svg");
+        const QString missing = QStringLiteral(":/toolbar/none.svg");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString broken = dir.filePath(QStringLiteral("broken.svg"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<svg not again");
+        file.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot read file")));
+        CSvgIconEngine::BeginParsing({drawingPath, missing, broken});
+        const QIcon early = CSvgIconEngine::Load(drawingPath);
+        const QIcon copy(early);
+        QVERIFY(CSvgIconEngine::Load(missing).isNull());
+        QVERIFY(CSvgIconEngine::Load(broken).isNull());
+        QVERIFY(!early.isNull());
+        QSvgRenderer drawing(drawingPath);
+        QVERIFY(drawing.isValid());
+        for (int side : {16, 32}) {
+            QImage direct(side, side, QImage::Format_ARGB32_Premultiplied);
+            direct.fill(Qt::transparent);
+            QPainter painter(&direct);
+            drawing.render(&painter);
+            painter.end();
+            QCOMPARE(Rendered(copy, QSize(side, side), 1.0),
+                     direct.convertToFormat(QImage::Format_ARGB32));
+            QCOMPARE(Rendered(early, QSize(side, side), 1.0, QIcon::Disabled),
+                     Rendered(CSvgIconEngine::Load(drawingPath), QSize(side, side), 1.0,
+                              QIcon::Disabled));
+        }
     }
 };
 
