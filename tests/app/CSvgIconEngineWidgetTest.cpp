@@ -26,6 +26,19 @@ QImage Rendered(const QIcon& icon, const QSize& size, qreal ratio,
     return image;
 }
 
+// Writes a file in `dir` that is not valid SVG and expects Qt's warning about it; its path, or
+// an empty one when it could not be written.
+QString BrokenSvg(const QTemporaryDir& dir) {
+    const QString broken = dir.filePath(QStringLiteral("broken.svg"));
+    QFile file(broken);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write("<svg this is not") < 0) {
+        return {};
+    }
+    file.close();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot read file")));
+    return broken;
+}
+
 }  // namespace
 
 class CSvgIconEngineWidgetTest : public QObject {
@@ -37,13 +50,8 @@ class CSvgIconEngineWidgetTest : public QObject {
     void missingOrBrokenFilesGiveANullIcon() {
         QVERIFY(CSvgIconEngine::Load(QStringLiteral(":/icons/none.svg")).isNull());
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString broken = dir.filePath(QStringLiteral("broken.svg"));
-        QFile file(broken);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<svg this is not");
-        file.close();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot read file")));
+        const QString broken = BrokenSvg(dir);
+        QVERIFY(!broken.isEmpty());
         QVERIFY(CSvgIconEngine::Load(broken).isNull());
     }
 
@@ -103,13 +111,8 @@ class CSvgIconEngineWidgetTest : public QObject {
         const QString drawingPath = QStringLiteral(":/toolbar/32771.svg");
         const QString missing = QStringLiteral(":/toolbar/none.svg");
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString broken = dir.filePath(QStringLiteral("broken.svg"));
-        QFile file(broken);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<svg not again");
-        file.close();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot read file")));
+        const QString broken = BrokenSvg(dir);
+        QVERIFY(!broken.isEmpty());
         CSvgIconEngine::BeginParsing({drawingPath, missing, broken});
         const QIcon early = CSvgIconEngine::Load(drawingPath);
         const QIcon copy(early);
