@@ -43,8 +43,8 @@ bool CGrimloreApp::InitInstance() {
     } catch (const std::system_error&) {
         // No thread to open it on: the bridge opens it itself.
     }
-    // The main window's icons are parsed meanwhile too.
-    CIconLoader::BeginLoadingArtwork();
+    // The main window's icons are parsed meanwhile too, and its window icon drawn.
+    CIconLoader::BeginLoadingArtwork(IDR_MAINFRAME);
     // Qt would read the font configuration again if it were not ready when the window needs it.
     CFontConfigLoader::WaitLoaded();
 

@@ -18,6 +18,14 @@
 namespace {
 
 using Renderers = QHash<QString, std::shared_ptr<QSvgRenderer>>;
+// Drawings made ahead, by their QPixmapCache key.
+using DrawnImages = QHash<QString, QImage>;
+
+// What the background parse gives.
+struct BackgroundParse {
+    Renderers renderers;
+    DrawnImages drawings;
+};
 
 // The parsed files, shared by every icon drawn from them.
 Renderers& Parsed() {
@@ -27,7 +35,36 @@ Renderers& Parsed() {
 
 // The files being parsed in the background, until their renderers join Parsed().
 QStringList g_parsingPaths;
-CBackgroundTask<Renderers> g_parsing;
+CBackgroundTask<BackgroundParse> g_parsing;
+// The drawings the background parse made, until an icon first asks for one.
+DrawnImages g_drawnAhead;
+
+// The size at which an icon asked for `size` draws `renderer`.
+QSize FittedSize(const QSvgRenderer& renderer, const QSize& size) {
+    QSize actual = renderer.defaultSize();
+    if (!actual.isNull()) {
+        actual.scale(size, Qt::KeepAspectRatio);
+    }
+    return actual;
+}
+
+QString PixmapKey(const QString& path, const QSize& actual, QIcon::Mode mode) {
+    return QStringLiteral("grimlore-svg:%1:%2x%3:%4")
+        .arg(path)
+        .arg(actual.width())
+        .arg(actual.height())
+        .arg(static_cast<int>(mode));
+}
+
+// `renderer`'s drawing at `actual` pixels.
+QImage Draw(QSvgRenderer& renderer, const QSize& actual) {
+    QImage image(actual, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    return image;
+}
 
 // The renderer of the SVG file at `path`, made on the calling thread; null when the file is
 // missing or not valid SVG.
@@ -48,12 +85,14 @@ void TakeBackgroundParse() {
         return;
     }
     g_parsingPaths.clear();
-    Renderers parsed;
+    BackgroundParse parse;
     try {
-        parsed = g_parsing.Get();
+        parse = g_parsing.Get();
     } catch (...) {
         // A file the task could not parse is parsed again when an icon needs it.
     }
+    g_drawnAhead = std::move(parse.drawings);
+    const Renderers& parsed = parse.renderers;
     for (auto it = parsed.begin(); it != parsed.end(); ++it) {
         if (!Parsed().contains(it.key())) {
             Parsed().insert(it.key(), it.value());
@@ -63,23 +102,30 @@ void TakeBackgroundParse() {
 
 }  // namespace
 
-void CSvgIconEngine::BeginParsing(const QStringList& paths) {
+void CSvgIconEngine::BeginParsing(const QStringList& paths, const Drawings& drawn) {
     if (g_parsing.Started() || paths.isEmpty()) {
         return;
     }
     QThread* const interfaceThread = QThread::currentThread();
     try {
-        g_parsing.Start([paths, interfaceThread]() {
-            Renderers parsed;
+        g_parsing.Start([paths, drawn, interfaceThread]() {
+            BackgroundParse parse;
             for (const QString& path : paths) {
                 std::shared_ptr<QSvgRenderer> renderer = Parse(path);
                 if (renderer != nullptr) {
+                    for (const QSize& size : drawn.value(path)) {
+                        const QSize actual = FittedSize(*renderer, size);
+                        if (!actual.isEmpty()) {
+                            parse.drawings.insert(PixmapKey(path, actual, QIcon::Normal),
+                                                  Draw(*renderer, actual));
+                        }
+                    }
                     // Its icons draw it on the interface thread.
                     renderer->moveToThread(interfaceThread);
                 }
-                parsed.insert(path, std::move(renderer));
+                parse.renderers.insert(path, std::move(renderer));
             }
-            return parsed;
+            return parse;
         });
     } catch (const std::system_error&) {
         return;  // no thread to parse on: each file is parsed when an icon of it is loaded
@@ -120,11 +166,7 @@ QSize CSvgIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State) {
     if (Renderer() == nullptr) {
         return QSize();
     }
-    QSize actual = m_renderer->defaultSize();
-    if (!actual.isNull()) {
-        actual.scale(size, Qt::KeepAspectRatio);
-    }
-    return actual;
+    return FittedSize(*m_renderer, size);
 }
 
 QPixmap CSvgIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
@@ -132,20 +174,18 @@ QPixmap CSvgIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State
     if (actual.isEmpty()) {
         return QPixmap();
     }
-    const QString key = QStringLiteral("grimlore-svg:%1:%2x%3:%4")
-                            .arg(m_path)
-                            .arg(actual.width())
-                            .arg(actual.height())
-                            .arg(static_cast<int>(mode));
+    const QString key = PixmapKey(m_path, actual, mode);
     QPixmap drawn;
     if (QPixmapCache::find(key, &drawn)) {
         return drawn;
     }
-    QImage image(actual, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    m_renderer->render(&painter);
-    painter.end();
+    QImage image;
+    if (const auto ahead = g_drawnAhead.constFind(key); ahead != g_drawnAhead.constEnd()) {
+        image = *ahead;
+        g_drawnAhead.erase(ahead);
+    } else {
+        image = Draw(*m_renderer, actual);
+    }
     drawn = QPixmap::fromImage(std::move(image));
     if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
         QStyleOption option;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QIcon>
 #include <QIconEngine>
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -14,11 +17,15 @@ class QSvgRenderer;
 // selected looks come from the style, as for any other icon. User-interface thread only.
 class CSvgIconEngine : public QIconEngine {
   public:
+    // The sizes (in device pixels) to draw some files at, by path.
+    using Drawings = QHash<QString, QList<QSize>>;
+
     // Starts parsing the SVG files at `paths` on a background task, while the interface thread
-    // goes on. An icon of one of them loaded meanwhile takes its parsed file when it is first
-    // drawn or asked about, waiting for the task then if it must. Once only, after the
-    // QApplication is made.
-    static void BeginParsing(const QStringList& paths);
+    // goes on; those of them in `drawn` are drawn there too, at each of their sizes, for their
+    // icons' first pixmaps of those sizes in the normal look. An icon of one of the files
+    // loaded meanwhile takes its parsed file when it is first drawn or asked about, waiting for
+    // the task then if it must. Once only, after the QApplication is made.
+    static void BeginParsing(const QStringList& paths, const Drawings& drawn = {});
     // The icon of the SVG file at `path`; a null icon (isNull()) when the file is missing or
     // not valid SVG.
     static QIcon Load(const QString& path);

@@ -105,15 +105,17 @@ class CSvgIconEngineWidgetTest : public QObject {
     }
 
     // Icons loaded while their files are still being parsed in the background draw exactly
-    // as an icon of a file parsed at once, in every size and look, copies included; a missing
-    // or broken file among them still gives a null icon.
+    // as an icon of a file parsed at once, in every size and look, copies included, whether
+    // the background drew the size ahead or not; a missing or broken file among them still
+    // gives a null icon.
     void iconsLoadedDuringABackgroundParseDrawTheSame() {
         const QString drawingPath = QStringLiteral(":/toolbar/32771.svg");
         const QString missing = QStringLiteral(":/toolbar/none.svg");
         QTemporaryDir dir;
         const QString broken = BrokenSvg(dir);
         QVERIFY(!broken.isEmpty());
-        CSvgIconEngine::BeginParsing({drawingPath, missing, broken});
+        CSvgIconEngine::BeginParsing({drawingPath, missing, broken},
+                                     {{drawingPath, {QSize(16, 16), QSize(32, 32)}}});
         const QIcon early = CSvgIconEngine::Load(drawingPath);
         const QIcon copy(early);
         QVERIFY(CSvgIconEngine::Load(missing).isNull());
@@ -121,7 +123,7 @@ class CSvgIconEngineWidgetTest : public QObject {
         QVERIFY(!early.isNull());
         QSvgRenderer drawing(drawingPath);
         QVERIFY(drawing.isValid());
-        for (int side : {16, 32}) {
+        for (int side : {16, 24, 32}) {
             QImage direct(side, side, QImage::Format_ARGB32_Premultiplied);
             direct.fill(Qt::transparent);
             QPainter painter(&direct);
