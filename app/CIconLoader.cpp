@@ -1,6 +1,8 @@
 #include "app/CIconLoader.h"
 
+#include <QDir>
 #include <QPixmap>
+#include <QStringList>
 
 #include "app/CSvgIconEngine.h"
 
@@ -14,9 +16,28 @@ static void RegisterArtwork() {
     (void)registered;
 }
 
+// The sizes Qt draws a scalable window icon at for the X11 window manager.
+static const QList<QSize> kWindowIconSizes = {QSize(16, 16), QSize(32, 32), QSize(64, 64),
+                                              QSize(128, 128)};
+
+static QString IconPath(int id) {
+    return QStringLiteral(":/icons/icon%1.svg").arg(id);
+}
+
+void CIconLoader::BeginLoadingArtwork(int windowIcon) {
+    RegisterArtwork();
+    QStringList paths;
+    for (const QString& folder : {QStringLiteral(":/icons/"), QStringLiteral(":/toolbar/")}) {
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.svg")}, QDir::Files)) {
+            paths.append(folder + name);
+        }
+    }
+    CSvgIconEngine::BeginParsing(paths, {{IconPath(windowIcon), kWindowIconSizes}});
+}
+
 QIcon CIconLoader::LoadIcon(int id) {
     RegisterArtwork();
-    return CSvgIconEngine::Load(QStringLiteral(":/icons/icon%1.svg").arg(id));
+    return CSvgIconEngine::Load(IconPath(id));
 }
 
 QIcon CIconLoader::LoadToolBarImage(unsigned id) {

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -25,6 +26,19 @@ QImage Rendered(const QIcon& icon, const QSize& size, qreal ratio,
     return image;
 }
 
+// Writes a file in `dir` that is not valid SVG and expects Qt's warning about it; its path, or
+// an empty one when it could not be written.
+QString BrokenSvg(const QTemporaryDir& dir) {
+    const QString broken = dir.filePath(QStringLiteral("broken.svg"));
+    QFile file(broken);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write("<svg this is not") < 0) {
+        return {};
+    }
+    file.close();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot read file")));
+    return broken;
+}
+
 }  // namespace
 
 class CSvgIconEngineWidgetTest : public QObject {
@@ -36,13 +50,8 @@ class CSvgIconEngineWidgetTest : public QObject {
     void missingOrBrokenFilesGiveANullIcon() {
         QVERIFY(CSvgIconEngine::Load(QStringLiteral(":/icons/none.svg")).isNull());
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString broken = dir.filePath(QStringLiteral("broken.svg"));
-        QFile file(broken);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<svg this is not");
-        file.close();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot read file")));
+        const QString broken = BrokenSvg(dir);
+        QVERIFY(!broken.isEmpty());
         QVERIFY(CSvgIconEngine::Load(broken).isNull());
     }
 
@@ -93,6 +102,39 @@ class CSvgIconEngineWidgetTest : public QObject {
         const QPixmap styled = QApplication::style()->generatedIconPixmap(
             QIcon::Disabled, QPixmap::fromImage(normal), &option);
         QCOMPARE(disabled, styled.toImage().convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // Icons loaded while their files are still being parsed in the background draw exactly
+    // as an icon of a file parsed at once, in every size and look, copies included, whether
+    // the background drew the size ahead or not; a missing or broken file among them still
+    // gives a null icon.
+    void iconsLoadedDuringABackgroundParseDrawTheSame() {
+        const QString drawingPath = QStringLiteral(":/toolbar/32771.svg");
+        const QString missing = QStringLiteral(":/toolbar/none.svg");
+        QTemporaryDir dir;
+        const QString broken = BrokenSvg(dir);
+        QVERIFY(!broken.isEmpty());
+        CSvgIconEngine::BeginParsing({drawingPath, missing, broken},
+                                     {{drawingPath, {QSize(16, 16), QSize(32, 32)}}});
+        const QIcon early = CSvgIconEngine::Load(drawingPath);
+        const QIcon copy(early);
+        QVERIFY(CSvgIconEngine::Load(missing).isNull());
+        QVERIFY(CSvgIconEngine::Load(broken).isNull());
+        QVERIFY(!early.isNull());
+        QSvgRenderer drawing(drawingPath);
+        QVERIFY(drawing.isValid());
+        for (int side : {16, 24, 32}) {
+            QImage direct(side, side, QImage::Format_ARGB32_Premultiplied);
+            direct.fill(Qt::transparent);
+            QPainter painter(&direct);
+            drawing.render(&painter);
+            painter.end();
+            QCOMPARE(Rendered(copy, QSize(side, side), 1.0),
+                     direct.convertToFormat(QImage::Format_ARGB32));
+            QCOMPARE(Rendered(early, QSize(side, side), 1.0, QIcon::Disabled),
+                     Rendered(CSvgIconEngine::Load(drawingPath), QSize(side, side), 1.0,
+                              QIcon::Disabled));
+        }
     }
 };
 
