@@ -15,6 +15,7 @@ void CRecordTable::DropParts() {
 
 void CRecordTable::Clear() {
     DropParts();
+    m_textBound = 0;
     m_columns.Clear();
     Block<char>().swap(m_text);
     Block<uint32_t>().swap(m_fieldEnds);
@@ -33,6 +34,7 @@ void CRecordTable::ClearForRefill(uint64_t fileBytes) {
         return;
     }
     DropParts();
+    m_textBound = 0;
     m_columns.Clear();
     m_text.clear();
     m_fieldEnds.clear();
@@ -50,9 +52,16 @@ void CRecordTable::Swap(CRecordTable& other) {
     std::swap(m_rowFieldCount, other.m_rowFieldCount);
     std::swap(m_rowCommaSeparated, other.m_rowCommaSeparated);
     std::swap(m_rowHasNul, other.m_rowHasNul);
+    std::swap(m_textBound, other.m_textBound);
     // The parts' blocks stay where they are, and so do the records that refer to them.
     m_parts.swap(other.m_parts);
     std::swap(m_partBytes, other.m_partBytes);
+    for (CRecordTable& part : m_parts) {
+        part.m_joinedInto = this;
+    }
+    for (CRecordTable& part : other.m_parts) {
+        part.m_joinedInto = &other;
+    }
     for (CreatureRecord& record : m_records) {
         if (record.m_table == &other) {
             record.m_table = this;
@@ -98,9 +107,18 @@ void CRecordTable::ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes) 
         return static_cast<size_t>(
             std::min<double>(wanted, static_cast<double>(std::min(cap, kLimit))));
     };
-    // A row's text is never longer than its line(s) in the file.
-    m_text.reserve(static_cast<size_t>(std::min<uint64_t>(
-        {m_text.size() + (totalBytes - sampleBytes) + 16, m_byteLimit + 64, kLimit})));
+    // A row's text is never longer than its line(s) in the file, and takes about as much of
+    // them as in the sample: the room reserved is that with a little to spare, and the rows
+    // that need more take it up to the most they can need at once (RoomForText).
+    m_textBound = static_cast<size_t>(std::min<uint64_t>(
+        {m_text.size() + (totalBytes - sampleBytes) + 16, m_byteLimit + 64, kLimit}));
+    constexpr double kTextToSpare = 1.004;
+    const double textScale =
+        static_cast<double>(m_text.size()) / static_cast<double>(sampleBytes) * kTextToSpare;
+    const size_t expected =
+        m_text.size() +
+        static_cast<size_t>(static_cast<double>(totalBytes - sampleBytes) * textScale) + 256;
+    m_text.reserve(std::min(expected, m_textBound));
     if (!m_fieldEnds.empty()) {
         m_fieldEnds.reserve(
             scaled(m_fieldEnds.size(), std::min<uint64_t>(totalBytes + 1, m_byteLimit / 4)));
@@ -131,6 +149,7 @@ bool CRecordTable::AddField(std::string_view text) {
         ListRowEnds('\0');
     }
     if (separator != 0) {
+        RoomForText(1);
         m_text.push_back('\0');
     }
     AppendText(text);
@@ -208,6 +227,7 @@ bool CRecordTable::AddFields(std::span<const std::string_view> fields) {
     // for quoted or trimmed ones) are copied as one run, the bytes between them included; every
     // separator is then set to NUL.
     const size_t start = m_text.size();
+    RoomForText(length);
     m_text.resize(start + length);
     char* const row = m_text.data() + start;
     char* out = row;
@@ -364,6 +384,8 @@ bool CRecordTable::Join(std::vector<CRecordTable>& parts) {
         }
         to += part.m_records.size();
         part.m_lentEnd = to;
+        part.m_joinedInto = this;
+        part.m_columns = CColumnIndex();
         Block<CreatureRecord>().swap(part.m_records);
         std::vector<uint32_t>().swap(part.m_rowEnds);
     }

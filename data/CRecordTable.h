@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -43,7 +44,9 @@ class CRecordTable {
     void ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes);
 
     void SetColumns(std::vector<std::string> names) { m_columns.Assign(std::move(names)); }
-    const CColumnIndex& Columns() const { return m_columns; }
+    const CColumnIndex& Columns() const {
+        return m_joinedInto != nullptr ? m_joinedInto->m_columns : m_columns;
+    }
 
     // Adds a field to the row being built. Fields past the last column are dropped, as they
     // have no column name. Returns false when the table cannot hold more text (4 GiB).
@@ -108,7 +111,15 @@ class CRecordTable {
         return m_fieldEnds[record.m_shape & ~CreatureRecord::kListed];
     }
     void AppendText(std::string_view text) {
+        RoomForText(text.size());
         m_text.insert(m_text.end(), text.begin(), text.end());
+    }
+    // Makes room for `bytes` more text: past the room reserved from a sample, at once for as
+    // much as the rest of the file could need, instead of twice the text so far.
+    void RoomForText(size_t bytes) {
+        if (m_text.size() + bytes > m_text.capacity() && m_textBound > m_text.capacity()) {
+            m_text.reserve(std::max(m_text.size() + bytes, m_textBound));
+        }
     }
     // Lists the ends of the row's fields so far, which `separator` (no field's byte) divides,
     // and makes every separator a NUL byte.
@@ -133,10 +144,14 @@ class CRecordTable {
     bool m_rowHasNul = false;         // a field holds a NUL byte
     std::vector<uint32_t> m_rowEnds;  // the ends of its fields when listed (always with a NUL)
     size_t m_byteLimit = kDefaultByteLimit;
+    // The most text the rows of the file being read can take, once a sample has shown it.
+    size_t m_textBound = 0;
 
     // A joined table's parts, which hold its records' texts, and the bytes they hold.
     std::vector<CRecordTable> m_parts;
     size_t m_partBytes = 0;
-    // In a part: the end of its records in the table that took it.
+    // In a part: the table that took it, whose columns are its own, and where its records end
+    // there.
+    const CRecordTable* m_joinedInto = nullptr;
     const CreatureRecord* m_lentEnd = nullptr;
 };
