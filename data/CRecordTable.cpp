@@ -15,7 +15,6 @@ void CRecordTable::DropParts() {
 
 void CRecordTable::Clear() {
     DropParts();
-    m_textBound = 0;
     m_columns.Clear();
     Block<char>().swap(m_text);
     Block<uint32_t>().swap(m_fieldEnds);
@@ -34,7 +33,6 @@ void CRecordTable::ClearForRefill(uint64_t fileBytes) {
         return;
     }
     DropParts();
-    m_textBound = 0;
     m_columns.Clear();
     m_text.clear();
     m_fieldEnds.clear();
@@ -52,7 +50,6 @@ void CRecordTable::Swap(CRecordTable& other) {
     std::swap(m_rowFieldCount, other.m_rowFieldCount);
     std::swap(m_rowCommaSeparated, other.m_rowCommaSeparated);
     std::swap(m_rowHasNul, other.m_rowHasNul);
-    std::swap(m_textBound, other.m_textBound);
     // The parts' blocks stay where they are, and so do the records that refer to them.
     m_parts.swap(other.m_parts);
     std::swap(m_partBytes, other.m_partBytes);
@@ -107,18 +104,9 @@ void CRecordTable::ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes) 
         return static_cast<size_t>(
             std::min<double>(wanted, static_cast<double>(std::min(cap, kLimit))));
     };
-    // A row's text is never longer than its line(s) in the file, and takes about as much of
-    // them as in the sample: the room reserved is that with a little to spare, and the rows
-    // that need more take it up to the most they can need at once (RoomForText).
-    m_textBound = static_cast<size_t>(std::min<uint64_t>(
-        {m_text.size() + (totalBytes - sampleBytes) + 16, m_byteLimit + 64, kLimit}));
-    constexpr double kTextToSpare = 1.004;
-    const double textScale =
-        static_cast<double>(m_text.size()) / static_cast<double>(sampleBytes) * kTextToSpare;
-    const size_t expected =
-        m_text.size() +
-        static_cast<size_t>(static_cast<double>(totalBytes - sampleBytes) * textScale) + 256;
-    m_text.reserve(std::min(expected, m_textBound));
+    // A row's text is never longer than its line(s) in the file.
+    m_text.reserve(static_cast<size_t>(std::min<uint64_t>(
+        {m_text.size() + (totalBytes - sampleBytes) + 16, m_byteLimit + 64, kLimit})));
     if (!m_fieldEnds.empty()) {
         m_fieldEnds.reserve(
             scaled(m_fieldEnds.size(), std::min<uint64_t>(totalBytes + 1, m_byteLimit / 4)));
@@ -149,7 +137,6 @@ bool CRecordTable::AddField(std::string_view text) {
         ListRowEnds('\0');
     }
     if (separator != 0) {
-        RoomForText(1);
         m_text.push_back('\0');
     }
     AppendText(text);
@@ -227,7 +214,6 @@ bool CRecordTable::AddFields(std::span<const std::string_view> fields) {
     // for quoted or trimmed ones) are copied as one run, the bytes between them included; every
     // separator is then set to NUL.
     const size_t start = m_text.size();
-    RoomForText(length);
     m_text.resize(start + length);
     char* const row = m_text.data() + start;
     char* out = row;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -111,15 +110,7 @@ class CRecordTable {
         return m_fieldEnds[record.m_shape & ~CreatureRecord::kListed];
     }
     void AppendText(std::string_view text) {
-        RoomForText(text.size());
         m_text.insert(m_text.end(), text.begin(), text.end());
-    }
-    // Makes room for `bytes` more text: past the room reserved from a sample, at once for as
-    // much as the rest of the file could need, instead of twice the text so far.
-    void RoomForText(size_t bytes) {
-        if (m_text.size() + bytes > m_text.capacity() && m_textBound > m_text.capacity()) {
-            m_text.reserve(std::max(m_text.size() + bytes, m_textBound));
-        }
     }
     // Lists the ends of the row's fields so far, which `separator` (no field's byte) divides,
     // and makes every separator a NUL byte.
@@ -144,8 +135,6 @@ class CRecordTable {
     bool m_rowHasNul = false;         // a field holds a NUL byte
     std::vector<uint32_t> m_rowEnds;  // the ends of its fields when listed (always with a NUL)
     size_t m_byteLimit = kDefaultByteLimit;
-    // The most text the rows of the file being read can take, once a sample has shown it.
-    size_t m_textBound = 0;
 
     // A joined table's parts, which hold its records' texts, and the bytes they hold.
     std::vector<CRecordTable> m_parts;
