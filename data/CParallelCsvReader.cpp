@@ -139,8 +139,8 @@ std::vector<size_t> FindCuts(std::string_view bytes, size_t start, size_t pieceB
 }
 
 // Reads `bytes` in pieces; nothing when that cannot promise the line-by-line result. `copy`,
-// when given, holds the bytes and is freed once the pieces have been read, before they are
-// joined, when the reading will not need them again.
+// when given, holds the bytes and is freed once the pieces have been read, when the reading
+// will not need them again.
 std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecordTable& table,
                                  CParallelWork& work, size_t pieceBytes,
                                  std::unique_ptr<char[]>* copy) {
@@ -162,6 +162,13 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
         }
     }
     std::vector<CRecordTable> parts(pieces);
+    {
+        // The blocks of the pieces of the last reading, for these.
+        std::vector<CRecordTable> kept = table.TakePartsForRefill();
+        for (size_t i = 0; i < std::min(pieces, kept.size()); ++i) {
+            parts[i].Swap(kept[i]);
+        }
+    }
     std::unique_ptr<std::atomic<bool>[]> whole(new std::atomic<bool>[pieces]);
     work.ForEach(pieces, [&](size_t i) {
         CTextFileReader reader;
@@ -180,21 +187,14 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
             return std::nullopt;
         }
     }
-    // The table's blocks stay for rows of the same size (BeginJoin).
+    // The pieces' texts stay where they were read; only their records are moved, which takes
+    // less than handing the moving to other threads.
     table.SetColumns(*columns);
-    CRecordTable::JoinPlan plan;
-    if (!table.BeginJoin(parts, plan)) {
+    if (!table.Join(parts)) {
         return std::nullopt;
     }
     if (copy != nullptr) {
         copy->reset();
-    }
-    try {
-        work.ForEach(pieces, [&](size_t i) { table.JoinPart(parts, i, plan); });
-    } catch (const std::exception&) {
-        // Copying allocates nothing, so this never comes; the bytes may be gone by now.
-        table.Clear();
-        return false;
     }
     return true;
 }

@@ -8,7 +8,13 @@
 
 #include "platform/CHugePages.h"
 
+void CRecordTable::DropParts() {
+    std::vector<CRecordTable>().swap(m_parts);
+    m_partBytes = 0;
+}
+
 void CRecordTable::Clear() {
+    DropParts();
     m_columns.Clear();
     Block<char>().swap(m_text);
     Block<uint32_t>().swap(m_fieldEnds);
@@ -26,6 +32,7 @@ void CRecordTable::ClearForRefill(uint64_t fileBytes) {
         Clear();
         return;
     }
+    DropParts();
     m_columns.Clear();
     m_text.clear();
     m_fieldEnds.clear();
@@ -43,11 +50,24 @@ void CRecordTable::Swap(CRecordTable& other) {
     std::swap(m_rowFieldCount, other.m_rowFieldCount);
     std::swap(m_rowCommaSeparated, other.m_rowCommaSeparated);
     std::swap(m_rowHasNul, other.m_rowHasNul);
+    // The parts' blocks stay where they are, and so do the records that refer to them.
+    m_parts.swap(other.m_parts);
+    std::swap(m_partBytes, other.m_partBytes);
+    for (CRecordTable& part : m_parts) {
+        part.m_joinedInto = this;
+    }
+    for (CRecordTable& part : other.m_parts) {
+        part.m_joinedInto = &other;
+    }
     for (CreatureRecord& record : m_records) {
-        record.m_table = this;
+        if (record.m_table == &other) {
+            record.m_table = this;
+        }
     }
     for (CreatureRecord& record : other.m_records) {
-        record.m_table = &other;
+        if (record.m_table == this) {
+            record.m_table = &other;
+        }
     }
 }
 
@@ -285,8 +305,7 @@ std::string_view CRecordTable::FieldText(const CreatureRecord& record, uint32_t 
     }
     // The row ends where the next one begins, or the last one where the row being built does.
     const CreatureRecord* const next = &record + 1;
-    const uint32_t rowEnd =
-        next != m_records.data() + m_records.size() ? next->m_start : m_rowStart;
+    const uint32_t rowEnd = next != RecordsEnd() ? next->m_start : m_rowStart;
     const char separator = (shape & CreatureRecord::kCommaSeparated) != 0 ? ',' : '\0';
     const char* p = text + record.m_start;
     const char* const end = text + rowEnd;
@@ -319,57 +338,49 @@ void SizeExactly(Block& block, size_t size) {
 
 }  // namespace
 
-bool CRecordTable::BeginJoin(std::span<const CRecordTable> parts, JoinPlan& plan) {
-    m_text.clear();
-    m_fieldEnds.clear();
+bool CRecordTable::Join(std::vector<CRecordTable>& parts) {
+    DropParts();
+    Block<char>().swap(m_text);
+    Block<uint32_t>().swap(m_fieldEnds);
     m_records.clear();
     ResetRow();
-    plan.textAt.assign(parts.size() + 1, 0);
-    plan.recordAt.assign(parts.size() + 1, 0);
-    plan.endsAt.assign(parts.size() + 1, 0);
-    for (size_t i = 0; i < parts.size(); ++i) {
-        plan.textAt[i + 1] = plan.textAt[i] + parts[i].m_text.size();
-        plan.recordAt[i + 1] = plan.recordAt[i] + parts[i].m_records.size();
-        plan.endsAt[i + 1] = plan.endsAt[i] + parts[i].m_fieldEnds.size();
+    size_t text = 0;
+    size_t ends = 0;
+    size_t records = 0;
+    for (const CRecordTable& part : parts) {
+        text += part.m_text.size();
+        ends += part.m_fieldEnds.size();
+        records += part.m_records.size();
     }
-    const size_t text = plan.textAt.back();
-    const size_t records = plan.recordAt.back();
-    const size_t ends = plan.endsAt.back();
     const size_t bytes = text + ends * sizeof(uint32_t) + records * sizeof(CreatureRecord);
+    // The limits of a table read in one piece.
     if (text >= kMaxText || ends >= CreatureRecord::kListed || bytes >= m_byteLimit) {
         return false;
     }
-    SizeExactly(m_text, text);
-    SizeExactly(m_fieldEnds, ends);
     SizeExactly(m_records, records);
-    CHugePages::Prefer(m_text.data(), m_text.size());
     CHugePages::Prefer(m_records.data(), m_records.size() * sizeof(CreatureRecord));
-    m_rowStart = static_cast<uint32_t>(text);
+    // The parts' elements stay where they are: their records already refer to them.
+    m_parts.swap(parts);
+    m_partBytes = text + ends * sizeof(uint32_t);
+    CreatureRecord* to = m_records.data();
+    for (CRecordTable& part : m_parts) {
+        if (!part.m_records.empty()) {
+            std::memcpy(static_cast<void*>(to), part.m_records.data(),
+                        part.m_records.size() * sizeof(CreatureRecord));
+        }
+        to += part.m_records.size();
+        part.m_lentEnd = to;
+        part.m_joinedInto = this;
+        part.m_columns = CColumnIndex();
+        Block<CreatureRecord>().swap(part.m_records);
+        std::vector<uint32_t>().swap(part.m_rowEnds);
+    }
     return true;
 }
 
-void CRecordTable::JoinPart(std::span<const CRecordTable> parts, size_t part,
-                            const JoinPlan& plan) {
-    const CRecordTable& from = parts[part];
-    const uint32_t textAt = static_cast<uint32_t>(plan.textAt[part]);
-    const uint32_t endsAt = static_cast<uint32_t>(plan.endsAt[part]);
-    if (!from.m_text.empty()) {
-        std::memcpy(m_text.data() + textAt, from.m_text.data(), from.m_text.size());
-    }
-    CreatureRecord* record = m_records.data() + plan.recordAt[part];
-    uint32_t* const ends = m_fieldEnds.data() + endsAt;
-    for (const CreatureRecord& source : from.m_records) {
-        uint32_t shape = source.m_shape;
-        if ((shape & CreatureRecord::kListed) != 0) {
-            // The field count, then the ends, which move with the text.
-            const uint32_t list = shape & ~CreatureRecord::kListed;
-            const uint32_t count = from.m_fieldEnds[list];
-            ends[list] = count;
-            for (uint32_t i = 1; i <= count; ++i) {
-                ends[list + i] = from.m_fieldEnds[list + i] + textAt;
-            }
-            shape = CreatureRecord::kListed | (list + endsAt);
-        }
-        *record++ = CreatureRecord(this, source.m_start + textAt, shape);
-    }
+std::vector<CRecordTable> CRecordTable::TakePartsForRefill() {
+    std::vector<CRecordTable> parts;
+    parts.swap(m_parts);
+    Clear();
+    return parts;
 }

@@ -13,11 +13,11 @@
 #include "platform/CUninitializedAllocator.h"
 
 // The records of one data file, in file order, with their column names. The rows' texts are
-// kept end to end in one block, each row's fields separated by one byte that none of them holds
-// (the row's own commas when no field has one, else NUL), so that a loaded file takes little
-// more than its size on disk and a field is found by counting separators. Only a row whose
-// fields hold both kinds of byte lists its field ends. A record takes sixteen bytes: its row's
-// text ends where the next one's begins.
+// kept end to end in one block (a table joined from parts keeps one block a part), each row's
+// fields separated by one byte that none of them holds (the row's own commas when no field has one,
+// else NUL), so that a loaded file takes little more than its size on disk and a field is found by
+// counting separators. Only a row whose fields hold both kinds of byte lists its field ends. A
+// record takes sixteen bytes: its row's text ends where the next one's begins.
 //
 // Records are built in two steps: AddField for each field (or AddCommaSeparatedRow for the
 // whole row), then EndRow. The table owns its records; pointers to them stay valid until the
@@ -43,7 +43,9 @@ class CRecordTable {
     void ReserveFromSample(uint64_t sampleBytes, uint64_t totalBytes);
 
     void SetColumns(std::vector<std::string> names) { m_columns.Assign(std::move(names)); }
-    const CColumnIndex& Columns() const { return m_columns; }
+    const CColumnIndex& Columns() const {
+        return m_joinedInto != nullptr ? m_joinedInto->m_columns : m_columns;
+    }
 
     // Adds a field to the row being built. Fields past the last column are dropped, as they
     // have no column name. Returns false when the table cannot hold more text (4 GiB).
@@ -60,18 +62,17 @@ class CRecordTable {
     // Drops the fields of the row being built.
     void DiscardRow();
 
-    // Joining tables filled from consecutive parts of one file, each with this table's columns,
-    // into this one, their rows in order: BeginJoin makes room for all of them and tells where
-    // each part goes, then JoinPart copies one part's rows into place; the parts can be copied at
-    // the same time on different threads. BeginJoin gives false when the rows would take more
-    // than the byte limit (or than the offsets can reach), leaving the table empty.
-    struct JoinPlan {
-        std::vector<size_t> textAt;
-        std::vector<size_t> recordAt;
-        std::vector<size_t> endsAt;
-    };
-    bool BeginJoin(std::span<const CRecordTable> parts, JoinPlan& plan);
-    void JoinPart(std::span<const CRecordTable> parts, size_t part, const JoinPlan& plan);
+    // Joins tables filled from consecutive parts of one file, each with this table's columns,
+    // into this one, their rows in order. The parts' texts stay where they were read: this table
+    // takes the parts over, and its records refer to them. Gives false when the rows would take
+    // more than the byte limit (or than the offsets can reach), leaving the table empty and the
+    // parts as they were.
+    bool Join(std::vector<CRecordTable>& parts);
+    // Empties the table before it is joined again from parts, and gives the parts it took last
+    // time, whose blocks can serve the new parts (filling a table clears it first, keeping its
+    // blocks: ClearForRefill): a file read again lands on memory already in use instead of
+    // fresh pages.
+    std::vector<CRecordTable> TakePartsForRefill();
 
     template <class T>
     using Block = std::vector<T, CUninitializedAllocator<T>>;
@@ -95,7 +96,7 @@ class CRecordTable {
     static constexpr size_t kDefaultByteLimit = size_t{1} << 30;
     size_t BytesHeld() const {
         return m_text.size() + m_fieldEnds.size() * sizeof(uint32_t) +
-               m_records.size() * sizeof(CreatureRecord);
+               m_records.size() * sizeof(CreatureRecord) + m_partBytes;
     }
     bool Full() const { return BytesHeld() >= m_byteLimit; }
     void SetByteLimit(size_t bytes) { m_byteLimit = bytes; }
@@ -115,6 +116,11 @@ class CRecordTable {
     // and makes every separator a NUL byte.
     void ListRowEnds(char separator);
     void ResetRow();
+    // Where this table's records end: in a part, where its run ends in the table that took it.
+    const CreatureRecord* RecordsEnd() const {
+        return m_lentEnd != nullptr ? m_lentEnd : m_records.data() + m_records.size();
+    }
+    void DropParts();
 
     CColumnIndex m_columns;
     Block<char> m_text;  // every row's text, end to end
@@ -129,4 +135,12 @@ class CRecordTable {
     bool m_rowHasNul = false;         // a field holds a NUL byte
     std::vector<uint32_t> m_rowEnds;  // the ends of its fields when listed (always with a NUL)
     size_t m_byteLimit = kDefaultByteLimit;
+
+    // A joined table's parts, which hold its records' texts, and the bytes they hold.
+    std::vector<CRecordTable> m_parts;
+    size_t m_partBytes = 0;
+    // In a part: the table that took it, whose columns are its own, and where its records end
+    // there.
+    const CRecordTable* m_joinedInto = nullptr;
+    const CreatureRecord* m_lentEnd = nullptr;
 };

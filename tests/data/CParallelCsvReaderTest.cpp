@@ -132,6 +132,34 @@ TEST(CParallelCsvReader, ManyRowsOnOneThreadOrManyComeInFileOrder) {
     }
 }
 
+TEST(CParallelCsvReader, ATableReadAgainOrHandedOverKeepsEveryRowAndField) {
+    // Read in pieces into one table again and again, with more pieces and fewer, then on one
+    // thread; and handed over to another table in between.
+    const std::vector<DifferentialCase>& cases = Cases();
+    CRecordTable table;
+    CRecordTable other;
+    for (size_t round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const DifferentialCase& c = cases[(i * 5 + round) % cases.size()];
+            SCOPED_TRACE(c.name);
+            const size_t threads = i % 4 == 3 ? 1 : 4;
+            CParallelCsvReader::Options options;
+            options.threads = threads;
+            options.pieceBytes = kPieceSizes[(i + round) % std::size(kPieceSizes)];
+            const bool complete = CParallelCsvReader::ReadBytes(c.text, c.dialect, table, options);
+            const ReadOutcome expected = ReadLineByLine(c.dialect, c.text);
+            EXPECT_EQ(OutcomeOf(table, complete), expected);
+            table.Swap(other);
+            EXPECT_EQ(OutcomeOf(other, complete), expected);
+            for (const CreatureRecord& record : other) {
+                if (record.FieldCount() > 0) {
+                    EXPECT_EQ(record.Find(expected.columns[0]), record.Field(0));
+                }
+            }
+        }
+    }
+}
+
 TEST(CParallelCsvReader, WithoutThreadsTheFileIsStillReadWhole) {
     const CFailingThreadStarter noThreads;
     for (const DifferentialCase& c : Cases()) {
