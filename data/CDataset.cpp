@@ -278,24 +278,23 @@ void CDataset::Load() {
         try {
             monstersRead.Start([this, processors]() {
                 CParallelWork work(processors);
-                ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex, work);
+                ReadMonstersFile(work);
             });
         } catch (const std::system_error&) {
             // No thread for it: read after the other.
         }
     }
     CParallelWork work(processors);
-    ReadFauna(m_faunaPath, m_faunaRecords, work);
+    ReadFaunaFile(work);
     IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames, work);
     if (monstersRead.Started()) {
         monstersRead.Get();
     } else {
-        ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex, work);
+        ReadMonstersFile(work);
     }
 }
 
-void CDataset::ReadFaunaFile() {
-    CParallelWork work(CParallelWork::Processors());
+void CDataset::ReadFaunaFile(CParallelWork& work) {
     ReadFauna(m_faunaPath, m_faunaRecords, work);
 }
 
@@ -305,8 +304,7 @@ void CDataset::ReadFauna(const std::string& path, CRecordTable& fauna, CParallel
     CParallelCsvReader::ReadFile(path, CParallelCsvReader::Dialect::kFauna, fauna, options);
 }
 
-void CDataset::ReadMonstersFile() {
-    CParallelWork work(CParallelWork::Processors());
+void CDataset::ReadMonstersFile(CParallelWork& work) {
     ReadMonsters(m_monstersPath, m_monsterRecords, m_monsterIndex, work);
 }
 

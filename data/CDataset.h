@@ -144,9 +144,9 @@ class CDataset : public CCreatureSheet {
     void LoadDownloadSources();
     void SaveDownloadSources();
 
-    void ReadFaunaFile();
-    void ReadMonstersFile();
-    // Each on the threads of `work`.
+    // Each on the threads of `work`: the two files of this dataset, and any file into tables.
+    void ReadFaunaFile(CParallelWork& work);
+    void ReadMonstersFile(CParallelWork& work);
     static void ReadFauna(const std::string& path, CRecordTable& fauna, CParallelWork& work);
     static void ReadMonsters(const std::string& path, CRecordTable& monsters, CRecordIdIndex& index,
                              CParallelWork& work);
