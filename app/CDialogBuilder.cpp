@@ -242,7 +242,7 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, QWidget& parent,
         case DialogControlKind::Table: {
             // Whole rows are chosen, one or several; a double click on one notifies as a list
             // box's does. Tab leaves the table instead of moving between its cells.
-            auto* table = new QTableView(&window);
+            auto* table = new QTableView(&parent);
             table->setSelectionBehavior(QAbstractItemView::SelectRows);
             table->setSelectionMode(QAbstractItemView::ExtendedSelection);
             table->setEditTriggers(QAbstractItemView::NoEditTriggers);
