@@ -45,11 +45,6 @@ const char* SampleOf(int column) {
     }
 }
 
-// "sorted ascending" or "sorted descending", as a screen reader is told.
-QString OrderText(bool descending) {
-    return descending ? QStringLiteral("descending") : QStringLiteral("ascending");
-}
-
 }  // namespace
 
 CCreatureTableDlg::CCreatureTableDlg(QWidget* parent) : CDialog(IDD, parent) {}
@@ -253,10 +248,10 @@ void CCreatureTableDlg::ShowSortOrder() {
     const Qt::SortOrder order = rows.SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder;
     table->horizontalHeader()->setSortIndicator(column, order);
     table->setAccessibleDescription(
-        column == T::kNoColumn
-            ? QStringLiteral("In the order of the Type and Name lists")
-            : QStringLiteral("Sorted by %1, %2")
-                  .arg(QString::fromUtf8(T::Caption(column)), OrderText(rows.SortDescending())));
+        column == T::kNoColumn ? QStringLiteral("In the order of the Type and Name lists")
+                               : QStringLiteral("Sorted by %1, %2")
+                                     .arg(QString::fromUtf8(T::Caption(column)),
+                                          CCreatureTableModel::OrderText(rows.SortDescending())));
     MoveKeySection(m_keySection);
 }
 
@@ -271,7 +266,8 @@ void CCreatureTableDlg::MoveKeySection(int section) {
     // What a screen reader says of the header: the column the keyboard is on, and its order.
     QString name = QString::fromUtf8(T::Caption(m_keySection)) + QStringLiteral(" column header");
     if (m_model->Table().SortColumn() == m_keySection) {
-        name += QStringLiteral(", sorted ") + OrderText(m_model->Table().SortDescending());
+        name += QStringLiteral(", sorted ") +
+                CCreatureTableModel::OrderText(m_model->Table().SortDescending());
     }
     header->setAccessibleName(name);
     if (header->hasFocus()) {

@@ -134,14 +134,17 @@ QVariant CCreatureTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QString CCreatureTableModel::OrderText(bool descending) {
+    return descending ? QStringLiteral("descending") : QStringLiteral("ascending");
+}
+
 QVariant CCreatureTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= T::kColumns) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     const QString caption = QString::fromUtf8(T::Caption(section));
     const bool sorted = m_table.SortColumn() == section;
-    const QString order = m_table.SortDescending() ? QStringLiteral("sorted descending")
-                                                   : QStringLiteral("sorted ascending");
+    const QString order = QStringLiteral("sorted ") + OrderText(m_table.SortDescending());
     switch (role) {
         case Qt::DisplayRole:
             return caption;

@@ -41,6 +41,8 @@ class CCreatureTableModel : public QAbstractTableModel {
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // "ascending" or "descending", as a screen reader is told the order of the sorted column.
+    static QString OrderText(bool descending);
 
     // Sets which header section the keyboard is on, shown underlined while `shown`.
     void SetKeySection(int section, bool shown);
