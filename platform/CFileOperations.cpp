@@ -160,15 +160,10 @@ bool CFileOperations::Copy(const std::string& from, const std::string& to) {
     const bool written = CopyContents(in.Get(), out) &&
                          ::fchmod(out.Get(), info.st_mode & 0777) == 0 && ::fsync(out.Get()) == 0 &&
                          out.Close();
-    if (!written) {
-        const int error = errno;
+    // A failed rename has set the last error itself; a failed write leaves it in errno.
+    if (!written || !Replace(passing, to)) {
+        const int error = written ? LastError() : errno;
         out.Close();
-        ::unlink(passing.c_str());
-        errno = error;
-        return Fail();
-    }
-    if (!Replace(passing, to)) {
-        const int error = LastError();
         ::unlink(passing.c_str());
         SetLastError(error);
         return false;
