@@ -582,14 +582,11 @@ bool CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames
     std::unique_ptr<CTypeNameFiler> nameFiler;
     for (size_t r = 0; r < fauna.Size(); ++r) {
         const CreatureRecord& record = fauna[r];
-        auto position = typePositions->rbegin();
-        while (position != typePositions->rend() && *position >= record.FieldCount()) {
-            ++position;
-        }
-        if (position == typePositions->rend()) {
+        const std::optional<std::string_view> found = TypeOf(record, *typePositions);
+        if (!found) {
             continue;
         }
-        const std::string_view type = record.Field(*position);
+        const std::string_view type = *found;
         const uint32_t hash = CRecordIdIndex::Hash(type);
         try {
             Spelling& spelling = spellings[hash & (kSpellingsKept - 1)];
