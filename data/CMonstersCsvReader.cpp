@@ -18,26 +18,27 @@ CTextFileReader::Status NextLine(CTextFileReader& reader, std::string_view& line
     }
 }
 
+// NextLine of `reader`, as the table builder asks for lines.
+auto LinesOf(CTextFileReader& reader) {
+    return [&reader](std::string_view& line) { return NextLine(reader, line); };
+}
+
 }  // namespace
 
 bool CMonstersCsvReader::Read(CTextFileReader& reader, CRecordTable& table) {
-    auto nextLine = [&reader](std::string_view& line) { return NextLine(reader, line); };
-    return CCsvTableBuilder::Fill(table, reader, nextLine, SplitLine);
+    return CCsvTableBuilder::Fill(table, reader, LinesOf(reader), SplitLine);
 }
 
 bool CMonstersCsvReader::ReadRows(CTextFileReader& reader, const std::vector<std::string>& columns,
                                   CRecordTable& table) {
-    auto nextLine = [&reader](std::string_view& line) { return NextLine(reader, line); };
-    return CCsvTableBuilder::Fill(table, reader, nextLine, SplitLine, &columns);
+    return CCsvTableBuilder::Fill(table, reader, LinesOf(reader), SplitLine, &columns);
 }
 
 bool CMonstersCsvReader::FindRecordWith(CTextFileReader& reader, CRecordTable& table,
                                         std::string_view column) {
-    auto nextLine = [&reader](std::string_view& line) { return NextLine(reader, line); };
-    return CCsvTableBuilder::FindRecordWith(column, table, reader, nextLine, SplitLine);
+    return CCsvTableBuilder::FindRecordWith(column, table, reader, LinesOf(reader), SplitLine);
 }
 
 std::optional<std::vector<std::string>> CMonstersCsvReader::ReadColumns(CTextFileReader& reader) {
-    auto nextLine = [&reader](std::string_view& line) { return NextLine(reader, line); };
-    return CCsvTableBuilder::ReadColumns(reader, nextLine, SplitLine);
+    return CCsvTableBuilder::ReadColumns(reader, LinesOf(reader), SplitLine);
 }
