@@ -1,14 +1,12 @@
 #include "app/CGrimloreApp.h"
 
-#include <QDBusConnection>
+#include <QAccessible>
 #include <string>
-#include <system_error>
 
 #include "app/CFontConfigLoader.h"
 #include "app/CIconLoader.h"
 #include "app/CStringTable.h"
 #include "app/CSwitchCommandLineInfo.h"
-#include "platform/CBackgroundTask.h"
 #include "platform/CMessageBoxService.h"
 #include "platform/CNetworking.h"
 #include "resources/Resource.h"
@@ -33,17 +31,10 @@ bool CGrimloreApp::InitInstance() {
 
     // The browser layer starts its own automation; there is no OLE to initialise.
 
-    // The accessibility bridge, which the first control starts, first connects to the session
-    // bus, and that may have to wait for a bus to be launched. The connection, which Qt makes
-    // once and shares, is opened meanwhile on a background task while the main window is
-    // made; the bridge takes it, or waits for it as it would have waited for its own.
-    CBackgroundTask<> sessionBus;
-    try {
-        sessionBus.Start([] { QDBusConnection::sessionBus(); });
-    } catch (const std::system_error&) {
-        // No thread to open it on: the bridge opens it itself.
-    }
-    // The main window's icons are parsed meanwhile too, and its window icon drawn.
+    // The accessibility bridge, which the first control would start anyway, is started now:
+    // it may have to wait for a session bus to be launched.
+    QAccessible::isActive();
+    // The main window's icons are parsed meanwhile, and its window icon drawn.
     CIconLoader::BeginLoadingArtwork(IDR_MAINFRAME);
     // Qt would read the font configuration again if it were not ready when the window needs it.
     CFontConfigLoader::WaitLoaded();
