@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "data/CDataset.h"
 #include "data/CFaunaCsvReader.h"
 #include "data/CMonstersCsvReader.h"
+#include "data/CRecordIdIndex.h"
 #include "platform/CParallelWork.h"
 #include "platform/CTextFileReader.h"
 
@@ -115,6 +117,14 @@ BenchData& Data(benchmark::State& state) {
     return data;
 }
 
+// The processor time the whole process has used so far.
+double ProcessCpuMs() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void SetFileCounters(benchmark::State& state, uint64_t bytes) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
@@ -125,9 +135,13 @@ void BM_DatasetLoad(benchmark::State& state) {
     if (!data.ok) {
         return;
     }
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         data.dataset->Load();
     }
+    // The processor time of all threads: what a load costs the machine.
+    state.counters["process_cpu_ms"] =
+        (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
     SetFileCounters(state, data.faunaBytes + data.monstersBytes);
     state.counters["creatures"] = static_cast<double>(data.dataset->m_faunaRecords.Size());
 }
@@ -331,6 +345,25 @@ void BM_BuildTypeIndex(benchmark::State& state) {
     state.counters["types"] = static_cast<double>(data.dataset->m_typeIndex.size());
 }
 BENCHMARK(BM_BuildTypeIndex)->Unit(benchmark::kMillisecond);
+
+// The "faunaid" index of monsters.csv, built on one processor per thread.
+void BM_BuildIdIndex(benchmark::State& state) {
+    BenchData& data = Data(state);
+    const CRecordTable& monsters = data.dataset->m_monsterRecords;
+    const std::vector<uint32_t>* positions =
+        data.ok ? monsters.Columns().Positions(CDataset::kCreatureIdColumn) : nullptr;
+    if (positions == nullptr) {
+        state.SkipWithError("no faunaid column");
+        return;
+    }
+    CParallelWork work(CParallelWork::Processors());
+    CRecordIdIndex index;
+    for (auto _ : state) {
+        index.Build(monsters, *positions, &work);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * monsters.Size()));
+}
+BENCHMARK(BM_BuildIdIndex)->Unit(benchmark::kMillisecond);
 
 // One lookup by faunaid, over every creature's id in a shuffled order.
 void BM_FindMonster(benchmark::State& state) {

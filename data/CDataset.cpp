@@ -271,27 +271,33 @@ void CDataset::Load() {
     // The tables are cleared by their reading, which keeps their blocks for files of about the
     // same size. One set of threads serves every step of a file; two large files are read at the
     // same time, so that the steps of one that use few threads overlap the other's.
-    const size_t processors = CParallelWork::Processors();
+    CParallelWork& faunaWork = WorkOnEveryProcessor(m_faunaWork);
+    CParallelWork& monstersWork = WorkOnEveryProcessor(m_monstersWork);
     CBackgroundTask<> monstersRead;
-    if (processors > 1 && CParallelCsvReader::WorthThreads(m_monstersPath) &&
+    if (faunaWork.Threads() > 1 && CParallelCsvReader::WorthThreads(m_monstersPath) &&
         CParallelCsvReader::WorthThreads(m_faunaPath)) {
         try {
-            monstersRead.Start([this, processors]() {
-                CParallelWork work(processors);
-                ReadMonstersFile(work);
-            });
+            monstersRead.Start([this, &monstersWork]() { ReadMonstersFile(monstersWork); });
         } catch (const std::system_error&) {
             // No thread for it: read after the other.
         }
     }
-    CParallelWork work(processors);
-    ReadFaunaFile(work);
-    IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames, work);
+    ReadFaunaFile(faunaWork);
+    IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames, faunaWork);
     if (monstersRead.Started()) {
         monstersRead.Get();
     } else {
-        ReadMonstersFile(work);
+        ReadMonstersFile(faunaWork);
     }
+}
+
+CParallelWork& CDataset::WorkOnEveryProcessor(std::unique_ptr<CParallelWork>& work) {
+    const size_t processors = CParallelWork::Processors();
+    if (!work || work->Threads() != processors) {
+        work.reset();
+        work = std::make_unique<CParallelWork>(processors);
+    }
+    return *work;
 }
 
 void CDataset::ReadFaunaFile(CParallelWork& work) {
@@ -323,8 +329,7 @@ void CDataset::ReadMonsters(const std::string& path, CRecordTable& monsters, CRe
 }
 
 void CDataset::BuildTypeIndex() {
-    CParallelWork work(CParallelWork::Processors());
-    IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames, work);
+    IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames, WorkOnEveryProcessor(m_faunaWork));
 }
 
 namespace {

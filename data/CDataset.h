@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -165,4 +166,12 @@ class CDataset : public CCreatureSheet {
     void ClearFauna();
     void ClearMonsters();
     void ClearTypeIndex();
+    // The threads of `work`, made anew when there are none or the processors the program may
+    // run on are now more or fewer.
+    static CParallelWork& WorkOnEveryProcessor(std::unique_ptr<CParallelWork>& work);
+
+    // The threads that read and index each file, kept from one load to the next so that a
+    // reload need not start them again; they wait, doing nothing, in between.
+    std::unique_ptr<CParallelWork> m_faunaWork;
+    std::unique_ptr<CParallelWork> m_monstersWork;
 };

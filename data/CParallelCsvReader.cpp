@@ -31,8 +31,9 @@ constexpr size_t kSmallestParallelFile = size_t{512} << 10;
 constexpr size_t kPiecesPerThread = 4;
 constexpr size_t kSmallestPiece = size_t{128} << 10;
 constexpr size_t kLargestPiece = CTextFileReader::kMaxLineLength / 4;
-// The file is copied in stretches of at least this many bytes.
+// The file is copied in stretches of at least this many bytes, a block at a time.
 constexpr size_t kSmallestCopy = size_t{1} << 20;
+constexpr size_t kCopyBlock = size_t{128} << 10;
 
 bool ReadLines(CTextFileReader& reader, Dialect dialect, CRecordTable& table) {
     return dialect == Dialect::kFauna ? CFaunaCsvReader::Read(reader, table)
@@ -77,37 +78,55 @@ size_t PieceBytesFor(const CParallelCsvReader::Options& options, size_t bytes, s
     return std::clamp(bytes / (threads * kPiecesPerThread) + 1, kSmallestPiece, kLargestPiece);
 }
 
+// The "~" of fauna.csv counted block by block, so that FindCuts knows whether a line feed lies
+// inside quotes.
+struct TildeCounts {
+    size_t blockBytes = 0;
+    std::vector<uint32_t> perBlock;  // in [k * blockBytes, (k + 1) * blockBytes)
+};
+
+TildeCounts CountTildes(std::string_view bytes, size_t blockBytes, CParallelWork& work) {
+    TildeCounts counts{blockBytes,
+                       std::vector<uint32_t>((bytes.size() + blockBytes - 1) / blockBytes)};
+    work.ForEach(counts.perBlock.size(), [&](size_t k) {
+        counts.perBlock[k] = static_cast<uint32_t>(
+            CCsvTableBuilder::CountByte(bytes.substr(k * blockBytes, blockBytes), '~'));
+    });
+    return counts;
+}
+
 // Where the pieces of the rows in `bytes` from `start` on begin, about every `pieceBytes`
 // bytes, each just after a line feed that ends a row; the last entry is the end of the bytes.
+// `counts`, when given, holds the "~" of fauna.csv in blocks of at most `pieceBytes` bytes.
 std::vector<size_t> FindCuts(std::string_view bytes, size_t start, size_t pieceBytes,
-                             Dialect dialect, CParallelWork& work) {
+                             Dialect dialect, const TildeCounts* counts, CParallelWork& work) {
     const size_t n = bytes.size();
-    const size_t stretches = (n - start + pieceBytes - 1) / pieceBytes;
-    // fauna.csv: whether an odd number of "~" comes before each stretch.
-    std::vector<unsigned char> oddBefore;
-    if (dialect == Dialect::kFauna) {
-        std::vector<size_t> tildes(stretches);
-        work.ForEach(stretches, [&](size_t i) {
-            const size_t from = start + i * pieceBytes;
-            tildes[i] = CCsvTableBuilder::CountByte(
-                bytes.substr(from, std::min(pieceBytes, n - from)), '~');
-        });
-        oddBefore.resize(stretches);
-        size_t odd = 0;
-        for (size_t i = 0; i < stretches; ++i) {
-            oddBefore[i] = static_cast<unsigned char>(odd);
-            odd = (odd + tildes[i]) & 1;
-        }
+    const bool fauna = dialect == Dialect::kFauna;
+    TildeCounts counted;
+    if (fauna && counts == nullptr) {
+        counted = CountTildes(bytes, pieceBytes, work);
+        counts = &counted;
     }
+    // fauna.csv: whether an odd number of "~" comes before block `block` (the header, a whole
+    // row, holds an even number).
+    size_t oddBeforeBlock = 0;
+    size_t block = 0;
     std::vector<size_t> cuts{start};
-    for (size_t i = 1; i < stretches; ++i) {
-        size_t from = start + i * pieceBytes;
-        // The quotes are even at the last cut; at `from` as counted.
+    for (size_t nominal = start + pieceBytes; nominal < n; nominal += pieceBytes) {
+        size_t from = nominal;
+        // The quotes are even at the last cut; at `from` (a block's start) as counted.
         size_t odd = 0;
+        if (fauna) {
+            const size_t at = from / counts->blockBytes;
+            for (; block < at; ++block) {
+                oddBeforeBlock ^= counts->perBlock[block] & 1;
+            }
+            from = at * counts->blockBytes;
+            odd = oddBeforeBlock;
+        }
         if (from <= cuts.back()) {
             from = cuts.back();
-        } else if (dialect == Dialect::kFauna) {
-            odd = oddBefore[i];
+            odd = 0;
         }
         size_t cut = n;
         while (from < n) {
@@ -117,7 +136,7 @@ std::vector<size_t> FindCuts(std::string_view bytes, size_t start, size_t pieceB
             }
             const size_t lineEnd =
                 static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
-            if (dialect == Dialect::kFauna) {
+            if (fauna) {
                 odd = (odd + CCsvTableBuilder::CountByte(bytes.substr(from, lineEnd - from), '~')) &
                       1;
             }
@@ -143,7 +162,7 @@ std::vector<size_t> FindCuts(std::string_view bytes, size_t start, size_t pieceB
 // will not need them again.
 std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecordTable& table,
                                  CParallelWork& work, size_t pieceBytes,
-                                 std::unique_ptr<char[]>* copy) {
+                                 std::unique_ptr<char[]>* copy, const TildeCounts* counts) {
     // The header line, read as the reader reads it.
     CTextFileReader head;
     head.OpenMemory(bytes);
@@ -154,7 +173,7 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
     if (!columns || bodyStart > kLargestPiece || bodyStart >= bytes.size()) {
         return std::nullopt;
     }
-    const std::vector<size_t> cuts = FindCuts(bytes, bodyStart, pieceBytes, dialect, work);
+    const std::vector<size_t> cuts = FindCuts(bytes, bodyStart, pieceBytes, dialect, counts, work);
     const size_t pieces = cuts.size() - 1;
     for (size_t i = 0; i < pieces; ++i) {
         if (cuts[i + 1] - cuts[i] > kLargestPiece) {
@@ -199,24 +218,19 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
     return true;
 }
 
-}  // namespace
-
-bool CParallelCsvReader::ReadBytes(std::string_view bytes, Dialect dialect, CRecordTable& table,
-                                   const Options& options) {
-    return ReadBytesOwned(bytes, nullptr, dialect, table, options);
-}
-
-bool CParallelCsvReader::ReadBytesOwned(std::string_view bytes, std::unique_ptr<char[]>* copy,
-                                        Dialect dialect, CRecordTable& table,
-                                        const Options& options) {
+// ReadBytes of the bytes that `copy` holds, freeing them as soon as the reading needs them no
+// more, when given; `counts`, when given, are the "~" of the bytes (for fauna.csv) in blocks
+// of at most PieceBytesFor bytes.
+bool ReadBytesIn(std::string_view bytes, std::unique_ptr<char[]>* copy, const TildeCounts* counts,
+                 Dialect dialect, CRecordTable& table, const CParallelCsvReader::Options& options) {
     const size_t threads = ThreadsFor(options);
     const size_t pieceBytes = PieceBytesFor(options, bytes.size(), threads);
     const size_t smallest = options.pieceBytes != 0 ? pieceBytes : kSmallestParallelFile;
     if (threads > 1 && bytes.size() > smallest) {
         try {
             std::optional<CParallelWork> own;
-            if (const std::optional<bool> read =
-                    ReadInPieces(bytes, dialect, table, WorkFor(options, own), pieceBytes, copy)) {
+            if (const std::optional<bool> read = ReadInPieces(
+                    bytes, dialect, table, WorkFor(options, own), pieceBytes, copy, counts)) {
                 return *read;
             }
         } catch (const std::exception&) {
@@ -224,6 +238,13 @@ bool CParallelCsvReader::ReadBytesOwned(std::string_view bytes, std::unique_ptr<
         }
     }
     return ReadLinesOf(bytes, dialect, table);
+}
+
+}  // namespace
+
+bool CParallelCsvReader::ReadBytes(std::string_view bytes, Dialect dialect, CRecordTable& table,
+                                   const Options& options) {
+    return ReadBytesIn(bytes, nullptr, nullptr, dialect, table, options);
 }
 
 bool CParallelCsvReader::WorthThreads(const std::string& path) {
@@ -254,22 +275,43 @@ bool CParallelCsvReader::ReadFile(const std::string& path, Dialect dialect, CRec
     }
     CHugePages::Prefer(copy.get(), bytes);
     const int fd = reader.Descriptor();
-    const size_t stretch = std::max(kSmallestCopy, bytes / threads + 1);
+    // Copied a block at a time, whose "~" are counted at once for fauna.csv while the block is
+    // at hand (when the blocks are no longer than the pieces, as FindCuts needs them).
+    const bool countTildes =
+        dialect == Dialect::kFauna && PieceBytesFor(options, bytes, threads) >= kCopyBlock;
+    TildeCounts counts{kCopyBlock, {}};
+    if (countTildes) {
+        counts.perBlock.resize((bytes + kCopyBlock - 1) / kCopyBlock);
+    }
+    const size_t blocksPerStretch = std::max(kSmallestCopy, bytes / threads + 1) / kCopyBlock + 1;
+    const size_t stretch = blocksPerStretch * kCopyBlock;
     const size_t stretches = (bytes + stretch - 1) / stretch;
     std::atomic<bool> changed{false};
-    auto copyStretch = [&](size_t i) {
-        size_t at = i * stretch;
-        const size_t end = std::min(bytes, at + stretch);
+    auto copyBlock = [&](size_t at, size_t end) {
+        const size_t from = at;
         while (at < end) {
             const ssize_t n = ::pread(fd, copy.get() + at, end - at, static_cast<off_t>(at));
             if (n < 0 && errno == EINTR) {
                 continue;
             }
             if (n <= 0) {
+                return false;
+            }
+            at += static_cast<size_t>(n);
+        }
+        if (countTildes) {
+            counts.perBlock[from / kCopyBlock] = static_cast<uint32_t>(
+                CCsvTableBuilder::CountByte(std::string_view(copy.get() + from, end - from), '~'));
+        }
+        return true;
+    };
+    auto copyStretch = [&](size_t i) {
+        const size_t end = std::min(bytes, (i + 1) * stretch);
+        for (size_t at = i * stretch; at < end; at += kCopyBlock) {
+            if (!copyBlock(at, std::min(end, at + kCopyBlock))) {
                 changed.store(true, std::memory_order_relaxed);
                 return;
             }
-            at += static_cast<size_t>(n);
         }
     };
     std::optional<CParallelWork> own;
@@ -285,5 +327,6 @@ bool CParallelCsvReader::ReadFile(const std::string& path, Dialect dialect, CRec
     }
     CParallelCsvReader::Options sameWork = options;
     sameWork.work = &work;
-    return ReadBytesOwned(std::string_view(copy.get(), bytes), &copy, dialect, table, sameWork);
+    return ReadBytesIn(std::string_view(copy.get(), bytes), &copy, countTildes ? &counts : nullptr,
+                       dialect, table, sameWork);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,10 +46,4 @@ class CParallelCsvReader {
     // Reads `bytes`, a whole file's contents, into `table` as ReadFile reads such a file.
     static bool ReadBytes(std::string_view bytes, Dialect dialect, CRecordTable& table,
                           const Options& options);
-
-  private:
-    // ReadBytes of the bytes that `copy` holds, freeing them as soon as the reading needs them
-    // no more, when given.
-    static bool ReadBytesOwned(std::string_view bytes, std::unique_ptr<char[]>* copy,
-                               Dialect dialect, CRecordTable& table, const Options& options);
 };

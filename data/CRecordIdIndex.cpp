@@ -84,8 +84,7 @@ void CRecordIdIndex::Insert(std::string_view id, uint32_t hash, uint32_t record,
     size_t j = FirstSlot(shard, hash);
     while (m_slots[j] != kEmpty) {
         const uint32_t other = m_slots[j];
-        if (filed != nullptr ? filed->hashes[other] == hash && filed->ids[other] == id
-                             : Key(j) == id) {
+        if ((filed == nullptr || filed->hashes[other] == hash) && Key(j) == id) {
             // A later row takes the id over.
             m_slots[j] = record;
             if (m_severalPositions) {
@@ -152,42 +151,58 @@ void CRecordIdIndex::BuildOnThreads(const CRecordTable& table, CParallelWork& wo
         ++m_shardBits;
     }
     const size_t shards = size_t{1} << m_shardBits;
-    // Each range of records finds its ids and their hashes, and lists its records by shard.
-    FiledIds filed;
-    filed.ids.resize(records);
-    filed.hashes.resize(records);
     const size_t ranges = threads * kShardsPerThread;
-    std::vector<std::vector<std::vector<uint32_t>>> byShard(
-        ranges, std::vector<std::vector<uint32_t>>(shards));
+    auto rangeStart = [&](size_t range) { return records * range / ranges; };
+    // Each range of records finds the hashes of its ids and counts them by shard; a record
+    // without the id column has no hash.
+    FiledIds filed;
+    filed.hashes.resize(records);
+    filed.filed.resize(records);
+    std::vector<uint32_t> counts(ranges * shards);
     work.ForEach(ranges, [&](size_t range) {
-        const size_t to = records * (range + 1) / ranges;
-        std::vector<std::vector<uint32_t>>& lists = byShard[range];
-        for (size_t r = records * range / ranges; r < to; ++r) {
+        uint32_t* count = counts.data() + range * shards;
+        for (size_t r = rangeStart(range); r < rangeStart(range + 1); ++r) {
             const CreatureRecord& record = table[r];
-            if (m_firstPosition < record.FieldCount()) {
-                filed.ids[r] = record.Field(m_firstPosition);
-                filed.hashes[r] = Hash(filed.ids[r]);
-                lists[ShardOf(filed.hashes[r])].push_back(static_cast<uint32_t>(r));
+            filed.filed[r] = m_firstPosition < record.FieldCount();
+            if (filed.filed[r]) {
+                filed.hashes[r] = Hash(record.Field(m_firstPosition));
+                ++count[ShardOf(filed.hashes[r])];
+            }
+        }
+    });
+    // The records by shard, each shard's in record order: where each range's go in its shard.
+    std::vector<size_t> shardRecords(shards + 1, 0);
+    std::vector<uint32_t> next(ranges * shards);
+    for (size_t shard = 0, at = 0; shard < shards; ++shard) {
+        shardRecords[shard] = at;
+        for (size_t range = 0; range < ranges; ++range) {
+            next[range * shards + shard] = static_cast<uint32_t>(at);
+            at += counts[range * shards + shard];
+        }
+        shardRecords[shard + 1] = at;
+    }
+    std::vector<uint32_t> byShard(shardRecords[shards]);
+    work.ForEach(ranges, [&](size_t range) {
+        uint32_t* place = next.data() + range * shards;
+        for (size_t r = rangeStart(range); r < rangeStart(range + 1); ++r) {
+            if (filed.filed[r]) {
+                byShard[place[ShardOf(filed.hashes[r])]++] = static_cast<uint32_t>(r);
             }
         }
     });
     // Each shard at most two thirds full, filled by one thread in record order.
     m_shardStart.assign(shards + 1, 0);
     for (size_t s = 0; s < shards; ++s) {
-        size_t count = 0;
-        for (const std::vector<std::vector<uint32_t>>& lists : byShard) {
-            count += lists[s].size();
-        }
+        const size_t count = shardRecords[s + 1] - shardRecords[s];
         m_shardStart[s + 1] = m_shardStart[s] + count + count / 2 + 1;
     }
     m_slots.resize(m_shardStart.back());
     work.ForEach(shards, [&](size_t shard) {
         std::fill(m_slots.begin() + static_cast<std::ptrdiff_t>(m_shardStart[shard]),
                   m_slots.begin() + static_cast<std::ptrdiff_t>(m_shardStart[shard + 1]), kEmpty);
-        for (const std::vector<std::vector<uint32_t>>& lists : byShard) {
-            for (uint32_t r : lists[shard]) {
-                Insert(filed.ids[r], filed.hashes[r], r, m_firstPosition, &filed);
-            }
+        for (size_t i = shardRecords[shard]; i < shardRecords[shard + 1]; ++i) {
+            const uint32_t r = byShard[i];
+            Insert(table[r].Field(m_firstPosition), filed.hashes[r], r, m_firstPosition, &filed);
         }
     });
 }

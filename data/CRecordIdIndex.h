@@ -47,13 +47,14 @@ class CRecordIdIndex {
         return m_shardStart[shard] + static_cast<size_t>((uint64_t{rest} * size) >> 32);
     }
     std::string_view Key(size_t slot) const;
-    // Each record's id and its hash, by record number, while the index is built on threads.
+    // The hash of each record's id, and whether it has one, by record number, while the index
+    // is built on threads.
     struct FiledIds {
-        std::vector<std::string_view> ids;
         std::vector<uint32_t> hashes;
+        std::vector<unsigned char> filed;
     };
     // Files entry (record, position) with hash `hash` in its shard; `filed` spares looking up
-    // the ids of other records met on the way, when given.
+    // the ids of other records met on the way, but for those of the same hash, when given.
     void Insert(std::string_view id, uint32_t hash, uint32_t record, uint32_t position,
                 const FiledIds* filed);
     // Build with one id column, on `threads` threads.

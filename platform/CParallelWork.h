@@ -18,7 +18,8 @@
 // object. A thread that cannot be started is simply not there: the calling thread always works
 // too, so the pieces all get done with whatever threads there are.
 //
-// One thread, the owner's, calls ForEach and destroys the object.
+// One thread at a time calls ForEach: the owner's, or threads that the owner orders among
+// themselves (one after another ends). The owner destroys the object.
 class CParallelWork {
   public:
     // How many threads can run at once: the processors the program may run on.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -242,32 +244,62 @@ TEST_F(CDatasetLoad, ManyRecordsAreIndexedAsOneByOneWithOrWithoutThreads) {
         }
         CDataset dataset((m_temp + "/grimlore").c_str());
         PointAt(dataset, m_temp);
-        ASSERT_EQ(dataset.m_monsterRecords.Size(), size_t{kRows});
-        for (int id = 0; id < kIds; ++id) {
-            // The last row with the id that has an id field at all.
-            int row = id + kIds < kRows && (id + kIds) % 1000 != 998 ? id + kIds : id;
-            if (row % 1000 == 998) {
-                EXPECT_EQ(dataset.FindMonster(std::to_string(id)), nullptr) << id;
-                continue;
+        // Loaded again on the threads kept from the last load, on one processor, and on all
+        // again, the threads then made anew.
+        cpu_set_t all;
+        ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+        const std::unique_ptr<cpu_set_t, void (*)(cpu_set_t*)> restore(
+            &all, [](cpu_set_t* set) { ::sched_setaffinity(0, sizeof *set, set); });
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &one);
+                break;
             }
-            const CreatureRecord* monster = dataset.FindMonster(std::to_string(id));
-            ASSERT_NE(monster, nullptr) << id;
-            EXPECT_EQ(monster->Find("Level"), "L" + std::to_string(row));
         }
-        EXPECT_EQ(dataset.FindMonster(std::to_string(kIds)), nullptr);
-        EXPECT_EQ(dataset.FindMonster(""), nullptr);
-
-        ASSERT_EQ(dataset.m_typeIndex.size(), size_t{kTypes});
-        for (int t = 0; t < kTypes; ++t) {
-            const std::string key = "KIND" + std::to_string(t);
-            EXPECT_EQ(dataset.m_typeNames.at(key), "Kind" + std::to_string(t));
-            std::vector<std::string> expected;
-            for (int i = t; i < kRows; i += kTypes) {
-                if (i % 1000 != 999) {
-                    expected.push_back("n" + std::to_string(i));
-                }
+        const struct {
+            const char* name;
+            const cpu_set_t* processors;
+        } loads[] = {{"first", nullptr},
+                     {"again", nullptr},
+                     {"on one processor", &one},
+                     {"on all again", &all}};
+        for (const auto& load : loads) {
+            SCOPED_TRACE(load.name);
+            if (load.processors != nullptr) {
+                ASSERT_EQ(::sched_setaffinity(0, sizeof(cpu_set_t), load.processors), 0);
             }
-            EXPECT_EQ(Names(dataset.RecordsOfType(key)), expected) << key;
+            if (&load != &loads[0]) {
+                dataset.Load();
+            }
+            ASSERT_EQ(dataset.m_monsterRecords.Size(), size_t{kRows});
+            for (int id = 0; id < kIds; ++id) {
+                // The last row with the id that has an id field at all.
+                int row = id + kIds < kRows && (id + kIds) % 1000 != 998 ? id + kIds : id;
+                if (row % 1000 == 998) {
+                    EXPECT_EQ(dataset.FindMonster(std::to_string(id)), nullptr) << id;
+                    continue;
+                }
+                const CreatureRecord* monster = dataset.FindMonster(std::to_string(id));
+                ASSERT_NE(monster, nullptr) << id;
+                EXPECT_EQ(monster->Find("Level"), "L" + std::to_string(row));
+            }
+            EXPECT_EQ(dataset.FindMonster(std::to_string(kIds)), nullptr);
+            EXPECT_EQ(dataset.FindMonster(""), nullptr);
+
+            ASSERT_EQ(dataset.m_typeIndex.size(), size_t{kTypes});
+            for (int t = 0; t < kTypes; ++t) {
+                const std::string key = "KIND" + std::to_string(t);
+                EXPECT_EQ(dataset.m_typeNames.at(key), "Kind" + std::to_string(t));
+                std::vector<std::string> expected;
+                for (int i = t; i < kRows; i += kTypes) {
+                    if (i % 1000 != 999) {
+                        expected.push_back("n" + std::to_string(i));
+                    }
+                }
+                EXPECT_EQ(Names(dataset.RecordsOfType(key)), expected) << key;
+            }
         }
     }
 }

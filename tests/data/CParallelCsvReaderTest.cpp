@@ -188,6 +188,39 @@ TEST(CParallelCsvReader, TheByteLimitStopsTheReadingAsLineByLine) {
     EXPECT_EQ(OutcomeOf(table, false), OutcomeOf(expected, false));
 }
 
+TEST(CParallelCsvReader, LargeFilesInPiecesOfTheirOwnSizeGiveTheLineByLineRows) {
+    // Over a megabyte, so that the file is copied in blocks and cut where the reading chooses:
+    // rows over several lines of every length, some long, fall across every kind of boundary.
+    std::string fauna = "faunaid,type,name,notes\n";
+    std::string monsters = "# figures\nfaunaid,Type,Level\n";
+    for (int i = 0; fauna.size() < (size_t{3} << 19); ++i) {
+        const std::string id = std::to_string(100000 + i);
+        fauna += id + ",Kind" + std::to_string(i % 11) + ",~Name, " + id + "~,";
+        if (i % 3 == 0) {
+            fauna += "~" + std::string(i % 97, 'n') + "\n" + std::string(i % 5 * 40, '\n') +
+                     std::string(i % 7 == 0 ? 3000 : 30, ',') + "~\n";
+        } else {
+            fauna += "plain " + std::string(i % 13, 'p') + "\n";
+        }
+        monsters += id + ",Kind" + std::to_string(i % 11) + "," + std::string(i % 61, '7') + "\n";
+    }
+    const CTemporaryFolder folder;
+    folder.Write("fauna.csv", fauna);
+    folder.Write("monsters.csv", monsters);
+    for (size_t threads : {size_t{2}, size_t{4}, size_t{16}}) {
+        SCOPED_TRACE(threads);
+        CParallelCsvReader::Options options;
+        options.threads = threads;
+        CRecordTable table;
+        EXPECT_TRUE(
+            CParallelCsvReader::ReadFile(folder / "fauna.csv", Dialect::kFauna, table, options));
+        EXPECT_EQ(OutcomeOf(table, true), ReadLineByLine(Dialect::kFauna, fauna));
+        EXPECT_TRUE(CParallelCsvReader::ReadFile(folder / "monsters.csv", Dialect::kMonsters, table,
+                                                 options));
+        EXPECT_EQ(OutcomeOf(table, true), ReadLineByLine(Dialect::kMonsters, monsters));
+    }
+}
+
 TEST(CParallelCsvReader, FilesAreReadInPiecesAndOnlyRegularFilesAtAll) {
     const CTemporaryFolder folder;
     const DifferentialCase& quoted = Cases()[8];
