@@ -14,6 +14,7 @@
 #include "data/CFaunaCsvReader.h"
 #include "data/CMonstersCsvReader.h"
 #include "data/CParallelCsvReader.h"
+#include "data/CTypesByRange.h"
 #include "platform/CBackgroundTask.h"
 #include "platform/CFileOperations.h"
 #include "platform/CHttpFile.h"
@@ -59,8 +60,7 @@ void CDataset::StartPreload(const char* modulePath) {
     try {
         p->faunaRead.Start([p]() {
             CParallelWork work(CParallelWork::Processors());
-            ReadFauna(p->faunaPath, p->fauna, work);
-            IndexTypes(p->fauna, p->typeIndex, p->typeNames, work);
+            ReadFauna(p->faunaPath, p->fauna, p->typeIndex, p->typeNames, work);
         });
         p->monstersRead.Start([p]() {
             CParallelWork work(CParallelWork::Processors());
@@ -283,7 +283,6 @@ void CDataset::Load() {
         }
     }
     ReadFaunaFile(faunaWork);
-    IndexTypes(m_faunaRecords, m_typeIndex, m_typeNames, faunaWork);
     if (monstersRead.Started()) {
         monstersRead.Get();
     } else {
@@ -301,13 +300,18 @@ CParallelWork& CDataset::WorkOnEveryProcessor(std::unique_ptr<CParallelWork>& wo
 }
 
 void CDataset::ReadFaunaFile(CParallelWork& work) {
-    ReadFauna(m_faunaPath, m_faunaRecords, work);
+    ReadFauna(m_faunaPath, m_faunaRecords, m_typeIndex, m_typeNames, work);
 }
 
-void CDataset::ReadFauna(const std::string& path, CRecordTable& fauna, CParallelWork& work) {
+void CDataset::ReadFauna(const std::string& path, CRecordTable& fauna, TypeIndex& types,
+                         TypeNames& names, CParallelWork& work) {
+    // A file read in pieces has them filed by type as they are read.
+    CTypesByRange filedAsRead;
     CParallelCsvReader::Options options;
     options.work = &work;
+    options.pieceWork = &filedAsRead;
     CParallelCsvReader::ReadFile(path, CParallelCsvReader::Dialect::kFauna, fauna, options);
+    IndexTypes(fauna, types, names, work, &filedAsRead);
 }
 
 void CDataset::ReadMonstersFile(CParallelWork& work) {
@@ -437,127 +441,34 @@ namespace {
 constexpr size_t kRecordsForThreadedTypes = 32768;
 // Ranges of records per thread, so that busy threads hold up less of the work.
 constexpr size_t kTypeRangesPerThread = 2;
-// A range with more types than this stops: with so many types, joining the ranges would cost
-// as much as filing the records one by one.
-constexpr size_t kMostTypesPerRange = 4096;
-// How many spellings of types each range keeps at hand (a power of two).
-constexpr size_t kRangeSpellingsKept = 64;
-
-// The types of one range of fauna records: each type's key, the spelling of its first record
-// and its records, in the order that the types first come.
-struct RangeTypes {
-    struct Type {
-        std::string key;
-        std::string_view name;
-        CDataset::RecordList records;
-        size_t joined = 0;  // its number in the joined index
-    };
-    std::vector<Type> types;
-    bool tooMany = false;
-};
-
-// The text of the "type" column of `record` (the last of `positions` that it reaches), or
-// nothing.
-std::optional<std::string_view> TypeOf(const CreatureRecord& record,
-                                       const std::vector<uint32_t>& positions) {
-    for (auto position = positions.rbegin(); position != positions.rend(); ++position) {
-        if (*position < record.FieldCount()) {
-            return record.Field(*position);
-        }
-    }
-    return std::nullopt;
-}
-
-void FileRangeByType(const CRecordTable& fauna, const std::vector<uint32_t>& positions, size_t from,
-                     size_t to, RangeTypes& range) {
-    struct Spelling {
-        std::string_view text;
-        size_t type = SIZE_MAX;
-    };
-    std::vector<Spelling> spellings(kRangeSpellingsKept);
-    std::unordered_map<std::string, size_t> typeOfKey;
-    for (size_t r = from; r < to; ++r) {
-        const CreatureRecord& record = fauna[r];
-        const std::optional<std::string_view> type = TypeOf(record, positions);
-        if (!type) {
-            continue;
-        }
-        Spelling& spelling = spellings[CRecordIdIndex::Hash(*type) & (kRangeSpellingsKept - 1)];
-        if (spelling.type == SIZE_MAX || spelling.text != *type) {
-            std::string key = CDataset::UpperCaseKey(*type);
-            auto [entry, added] = typeOfKey.try_emplace(key, range.types.size());
-            if (added) {
-                if (range.types.size() == kMostTypesPerRange) {
-                    range.tooMany = true;
-                    return;
-                }
-                range.types.push_back(RangeTypes::Type{std::move(key), *type, {}, 0});
-            }
-            spelling = Spelling{*type, entry->second};
-        }
-        range.types[spelling.type].records.push_back(&record);
-    }
-}
 
 }  // namespace
 
 bool CDataset::IndexTypesOnThreads(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
                                    CParallelWork& work) {
     const size_t threads = work.Threads();
-    const std::vector<uint32_t>* typePositions = fauna.Columns().Positions("type");
-    if (typePositions == nullptr || threads <= 1 || fauna.Size() < kRecordsForThreadedTypes) {
+    if (fauna.Columns().Positions("type") == nullptr || threads <= 1 ||
+        fauna.Size() < kRecordsForThreadedTypes) {
         return false;
     }
-    try {
-        const size_t count = threads * kTypeRangesPerThread;
-        std::vector<RangeTypes> ranges(count);
-        work.ForEach(count, [&](size_t i) {
-            FileRangeByType(fauna, *typePositions, fauna.Size() * i / count,
-                            fauna.Size() * (i + 1) / count, ranges[i]);
-        });
-        // Joined in file order: a type's spelling is its first record's, its records in order.
-        std::vector<RecordList*> lists;
-        std::vector<size_t> sizes;
-        std::unordered_map<const RecordList*, size_t> joinedOf;
-        for (RangeTypes& range : ranges) {
-            if (range.tooMany) {
-                return false;
-            }
-            for (RangeTypes::Type& type : range.types) {
-                auto [entry, added] = types.try_emplace(type.key);
-                if (added) {
-                    names.emplace(type.key, type.name);
-                    joinedOf.emplace(&entry->second, lists.size());
-                    lists.push_back(&entry->second);
-                    sizes.push_back(0);
-                }
-                type.joined = joinedOf.at(&entry->second);
-                sizes[type.joined] += type.records.size();
-            }
-        }
-        for (size_t i = 0; i < lists.size(); ++i) {
-            lists[i]->reserve(sizes[i]);
-        }
-        for (const RangeTypes& range : ranges) {
-            for (const RangeTypes::Type& type : range.types) {
-                RecordList& list = *lists[type.joined];
-                list.insert(list.end(), type.records.begin(), type.records.end());
-            }
-        }
-        return true;
-    } catch (const std::exception&) {
-        types = {};
-        names = {};
-        return false;  // out of memory or threads: one by one instead
-    }
+    CTypesByRange ranges;
+    ranges.FileRanges(fauna, threads * kTypeRangesPerThread, work);
+    return ranges.Join(fauna, types, names);
 }
 
 void CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
-                          CParallelWork& work) {
+                          CParallelWork& work, const CTypesByRange* filedAsRead) {
     types = {};
     names = {};
-    if (IndexTypesOnThreads(fauna, types, names, work)) {
-        return;
+    try {
+        if (filedAsRead != nullptr && filedAsRead->FiledAsRead(fauna)
+                ? filedAsRead->Join(fauna, types, names)
+                : IndexTypesOnThreads(fauna, types, names, work)) {
+            return;
+        }
+    } catch (const std::exception&) {
+        types = {};
+        names = {};  // out of memory or threads: one by one instead
     }
     if (!IndexTypes(fauna, types, names, true)) {
         // Memory ran out while the names were filed on the side: once more, one by one.
@@ -587,7 +498,7 @@ bool CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames
     std::unique_ptr<CTypeNameFiler> nameFiler;
     for (size_t r = 0; r < fauna.Size(); ++r) {
         const CreatureRecord& record = fauna[r];
-        const std::optional<std::string_view> found = TypeOf(record, *typePositions);
+        const std::optional<std::string_view> found = CTypesByRange::TypeOf(record, *typePositions);
         if (!found) {
             continue;
         }

@@ -18,6 +18,7 @@
 #include "sheet/CCreatureSheet.h"
 
 class CParallelWork;
+class CTypesByRange;
 class CStopRequest;
 
 // Everything the program knows about creatures: the records of fauna.csv and monsters.csv,
@@ -148,17 +149,20 @@ class CDataset : public CCreatureSheet {
     // Each on the threads of `work`: the two files of this dataset, and any file into tables.
     void ReadFaunaFile(CParallelWork& work);
     void ReadMonstersFile(CParallelWork& work);
-    static void ReadFauna(const std::string& path, CRecordTable& fauna, CParallelWork& work);
+    // fauna.csv with its type index.
+    static void ReadFauna(const std::string& path, CRecordTable& fauna, TypeIndex& types,
+                          TypeNames& names, CParallelWork& work);
     static void ReadMonsters(const std::string& path, CRecordTable& monsters, CRecordIdIndex& index,
                              CParallelWork& work);
+    // The type index of `fauna`, from the pieces it was read in when they were filed as read.
     static void IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
-                           CParallelWork& work);
+                           CParallelWork& work, const CTypesByRange* filedAsRead = nullptr);
     // The same, filing the names on a second thread when there are many types when
     // `namesAside`; false (both maps empty) when memory ran out while they were.
     static bool IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
                            bool namesAside);
     // The same on the threads of `work`, for many records of few types; false (both maps left
-    // empty) when the records are few, the types many, or memory runs short.
+    // empty) when the records are few or the types many. Throws when memory or threads run out.
     static bool IndexTypesOnThreads(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
                                     CParallelWork& work);
     // Takes the records and indexes StartPreload read when they are of this dataset's files.

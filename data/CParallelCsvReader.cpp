@@ -162,7 +162,8 @@ std::vector<size_t> FindCuts(std::string_view bytes, size_t start, size_t pieceB
 // will not need them again.
 std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecordTable& table,
                                  CParallelWork& work, size_t pieceBytes,
-                                 std::unique_ptr<char[]>* copy, const TildeCounts* counts) {
+                                 std::unique_ptr<char[]>* copy, const TildeCounts* counts,
+                                 CParallelCsvReader::PieceWork* pieceWork) {
     // The header line, read as the reader reads it.
     CTextFileReader head;
     head.OpenMemory(bytes);
@@ -189,6 +190,9 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
         }
     }
     std::unique_ptr<std::atomic<bool>[]> whole(new std::atomic<bool>[pieces]);
+    if (pieceWork != nullptr) {
+        pieceWork->Pieces(pieces);
+    }
     work.ForEach(pieces, [&](size_t i) {
         CTextFileReader reader;
         reader.OpenMemory(bytes.substr(cuts[i], cuts[i + 1] - cuts[i]), false);
@@ -200,6 +204,9 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
         } catch (const std::bad_alloc&) {
         }
         whole[i].store(read && !parts[i].Full(), std::memory_order_relaxed);
+        if (pieceWork != nullptr && whole[i].load(std::memory_order_relaxed)) {
+            pieceWork->PieceRead(i, parts[i]);
+        }
     });
     for (size_t i = 0; i < pieces; ++i) {
         if (!whole[i].load(std::memory_order_relaxed)) {
@@ -211,6 +218,9 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
     table.SetColumns(*columns);
     if (!table.Join(parts)) {
         return std::nullopt;
+    }
+    if (pieceWork != nullptr) {
+        pieceWork->PiecesJoined();
     }
     if (copy != nullptr) {
         copy->reset();
@@ -229,8 +239,9 @@ bool ReadBytesIn(std::string_view bytes, std::unique_ptr<char[]>* copy, const Ti
     if (threads > 1 && bytes.size() > smallest) {
         try {
             std::optional<CParallelWork> own;
-            if (const std::optional<bool> read = ReadInPieces(
-                    bytes, dialect, table, WorkFor(options, own), pieceBytes, copy, counts)) {
+            if (const std::optional<bool> read =
+                    ReadInPieces(bytes, dialect, table, WorkFor(options, own), pieceBytes, copy,
+                                 counts, options.pieceWork)) {
                 return *read;
             }
         } catch (const std::exception&) {

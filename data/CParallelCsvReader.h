@@ -25,11 +25,28 @@ class CParallelWork;
 class CParallelCsvReader {
   public:
     enum class Dialect { kMonsters, kFauna };
+
+    // Work on the rows of each piece, done on the thread that read it while they are at hand:
+    // where a table's indexes are begun. Of one reading, Pieces comes first, then PieceRead for
+    // pieces read whole (calls for different pieces overlap), then PiecesJoined when those
+    // pieces, in their order, became the table. A reading that ends any other way (line by
+    // line, or in pieces that could not be joined) never calls PiecesJoined after its Pieces.
+    class PieceWork {
+      public:
+        virtual ~PieceWork() = default;
+        virtual void Pieces(size_t count) = 0;
+        // `part` holds the rows of piece `piece`; the table's rows of the pieces before it
+        // come first.
+        virtual void PieceRead(size_t piece, const CRecordTable& part) = 0;
+        virtual void PiecesJoined() = 0;
+    };
+
     struct Options {
         size_t threads = 0;     // at most this many threads; 0: one per processor
         size_t pieceBytes = 0;  // cut about every this many bytes; 0: chosen from the size
         // The threads to work on (their number then sets `threads`); null: threads of its own.
         CParallelWork* work = nullptr;
+        PieceWork* pieceWork = nullptr;  // told of the pieces, when given
     };
 
     // Reads the file at `path` into `table`, which is cleared first. Only a regular file is
