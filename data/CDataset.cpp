@@ -321,15 +321,18 @@ void CDataset::ReadMonstersFile(CParallelWork& work) {
 void CDataset::ReadMonsters(const std::string& path, CRecordTable& monsters, CRecordIdIndex& index,
                             CParallelWork& work) {
     index.Clear();
+    // A file read in pieces has the ids of each hashed as it is read.
+    CRecordIdIndex::IdsAsRead hashedAsRead(kCreatureIdColumn, work.Threads());
     CParallelCsvReader::Options options;
     options.work = &work;
+    options.pieceWork = &hashedAsRead;
     CParallelCsvReader::ReadFile(path, CParallelCsvReader::Dialect::kMonsters, monsters, options);
     // The index refers to the records and their texts, so it is built once all rows are in.
     const std::vector<uint32_t>* idPositions = monsters.Columns().Positions(kCreatureIdColumn);
     if (idPositions == nullptr) {
         return;
     }
-    index.Build(monsters, *idPositions, &work);
+    index.Build(monsters, *idPositions, &work, &hashedAsRead);
 }
 
 void CDataset::BuildTypeIndex() {

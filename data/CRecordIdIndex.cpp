@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/CParallelWork.h"
@@ -76,24 +77,16 @@ std::string_view CRecordIdIndex::Key(size_t slot) const {
     return (*m_table)[m_slots[slot]].Field(position);
 }
 
-void CRecordIdIndex::Insert(std::string_view id, uint32_t hash, uint32_t record, uint32_t position,
-                            const FiledIds* filed) {
+void CRecordIdIndex::Insert(std::string_view id, uint32_t hash, uint32_t record,
+                            uint32_t position) {
     const size_t shard = ShardOf(hash);
     const size_t begin = m_shardStart[shard];
     const size_t end = m_shardStart[shard + 1];
     size_t j = FirstSlot(shard, hash);
-    while (m_slots[j] != kEmpty) {
-        const uint32_t other = m_slots[j];
-        if ((filed == nullptr || filed->hashes[other] == hash) && Key(j) == id) {
-            // A later row takes the id over.
-            m_slots[j] = record;
-            if (m_severalPositions) {
-                m_positions[j] = position;
-            }
-            return;
-        }
+    while (m_slots[j] != kEmpty && Key(j) != id) {
         j = j + 1 == end ? begin : j + 1;
     }
+    // An empty slot, or the earlier row of the same id, which the later takes over.
     m_slots[j] = record;
     if (m_severalPositions) {
         m_positions[j] = position;
@@ -101,7 +94,7 @@ void CRecordIdIndex::Insert(std::string_view id, uint32_t hash, uint32_t record,
 }
 
 void CRecordIdIndex::Build(const CRecordTable& table, const std::vector<uint32_t>& positions,
-                           CParallelWork* work) {
+                           CParallelWork* work, const IdsAsRead* asRead) {
     Clear();
     const size_t records = table.Size();
     if (positions.empty() || records == 0 || records >= kEmpty / 2) {
@@ -117,7 +110,25 @@ void CRecordIdIndex::Build(const CRecordTable& table, const std::vector<uint32_t
                 work = &own.emplace(CParallelWork::Processors());
             }
             if (work->Threads() > 1) {
-                BuildOnThreads(table, *work);
+                m_shardBits = ShardBitsFor(work->Threads());
+                const std::vector<HashedRange>* hashed =
+                    asRead != nullptr && asRead->m_shardBits == m_shardBits
+                        ? asRead->RangesOf(table, m_firstPosition)
+                        : nullptr;
+                if (hashed != nullptr) {
+                    BuildOnThreads(table, *hashed, *work);
+                    return;
+                }
+                // Ranges of the table, hashed on all threads.
+                const size_t count = work->Threads() * kShardsPerThread;
+                std::vector<HashedRange> ranges(count);
+                for (size_t i = 0; i < count; ++i) {
+                    ranges[i].records = records * (i + 1) / count - records * i / count;
+                }
+                work->ForEach(count, [&](size_t i) {
+                    Hash(table, records * i / count, m_firstPosition, m_shardBits, ranges[i]);
+                });
+                BuildOnThreads(table, ranges, *work);
                 return;
             }
         }
@@ -135,7 +146,7 @@ void CRecordIdIndex::Build(const CRecordTable& table, const std::vector<uint32_t
                     break;
                 }
                 const std::string_view id = record.Field(position);
-                Insert(id, Hash(id), static_cast<uint32_t>(r), position, nullptr);
+                Insert(id, Hash(id), static_cast<uint32_t>(r), position);
             }
         }
     } catch (const std::exception&) {
@@ -143,68 +154,129 @@ void CRecordIdIndex::Build(const CRecordTable& table, const std::vector<uint32_t
     }
 }
 
-void CRecordIdIndex::BuildOnThreads(const CRecordTable& table, CParallelWork& work) {
-    const size_t threads = work.Threads();
-    const size_t records = table.Size();
-    while (m_shardBits < kMostShardBits &&
-           (size_t{1} << m_shardBits) < threads * kShardsPerThread) {
-        ++m_shardBits;
+unsigned CRecordIdIndex::ShardBitsFor(size_t threads) {
+    unsigned bits = 0;
+    while (bits < kMostShardBits && (size_t{1} << bits) < threads * kShardsPerThread) {
+        ++bits;
     }
+    return bits;
+}
+
+void CRecordIdIndex::Hash(const CRecordTable& table, size_t from, uint32_t position,
+                          unsigned shardBits, HashedRange& range) {
+    range.hashes.resize(range.records);
+    range.filed.resize(range.records);
+    range.perShard.assign(size_t{1} << shardBits, 0);
+    for (size_t i = 0; i < range.records; ++i) {
+        const CreatureRecord& record = table[from + i];
+        range.filed[i] = position < record.FieldCount();
+        if (range.filed[i]) {
+            const uint32_t hash = Hash(record.Field(position));
+            range.hashes[i] = hash;
+            ++range.perShard[ShardOf(hash, shardBits)];
+        }
+    }
+    range.hashed = true;
+}
+
+void CRecordIdIndex::BuildOnThreads(const CRecordTable& table,
+                                    const std::vector<HashedRange>& ranges, CParallelWork& work) {
     const size_t shards = size_t{1} << m_shardBits;
-    const size_t ranges = threads * kShardsPerThread;
-    auto rangeStart = [&](size_t range) { return records * range / ranges; };
-    // Each range of records finds the hashes of its ids and counts them by shard; a record
-    // without the id column has no hash.
-    FiledIds filed;
-    filed.hashes.resize(records);
-    filed.filed.resize(records);
-    std::vector<uint32_t> counts(ranges * shards);
-    work.ForEach(ranges, [&](size_t range) {
-        uint32_t* count = counts.data() + range * shards;
-        for (size_t r = rangeStart(range); r < rangeStart(range + 1); ++r) {
-            const CreatureRecord& record = table[r];
-            filed.filed[r] = m_firstPosition < record.FieldCount();
-            if (filed.filed[r]) {
-                filed.hashes[r] = Hash(record.Field(m_firstPosition));
-                ++count[ShardOf(filed.hashes[r])];
-            }
-        }
-    });
-    // The records by shard, each shard's in record order: where each range's go in its shard.
-    std::vector<size_t> shardRecords(shards + 1, 0);
-    std::vector<uint32_t> next(ranges * shards);
+    // Where each range's records go among the records by shard, each shard's in record order.
+    struct Entry {
+        uint32_t record;
+        uint32_t hash;
+    };
+    std::vector<size_t> shardEntries(shards + 1, 0);
+    std::vector<size_t> next(ranges.size() * shards);
+    std::vector<size_t> firstRecord(ranges.size(), 0);
     for (size_t shard = 0, at = 0; shard < shards; ++shard) {
-        shardRecords[shard] = at;
-        for (size_t range = 0; range < ranges; ++range) {
-            next[range * shards + shard] = static_cast<uint32_t>(at);
-            at += counts[range * shards + shard];
+        shardEntries[shard] = at;
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            next[i * shards + shard] = at;
+            at += ranges[i].perShard[shard];
         }
-        shardRecords[shard + 1] = at;
+        shardEntries[shard + 1] = at;
     }
-    std::vector<uint32_t> byShard(shardRecords[shards]);
-    work.ForEach(ranges, [&](size_t range) {
-        uint32_t* place = next.data() + range * shards;
-        for (size_t r = rangeStart(range); r < rangeStart(range + 1); ++r) {
-            if (filed.filed[r]) {
-                byShard[place[ShardOf(filed.hashes[r])]++] = static_cast<uint32_t>(r);
+    for (size_t i = 1; i < ranges.size(); ++i) {
+        firstRecord[i] = firstRecord[i - 1] + ranges[i - 1].records;
+    }
+    std::vector<Entry> byShard(shardEntries[shards]);
+    work.ForEach(ranges.size(), [&](size_t i) {
+        const HashedRange& range = ranges[i];
+        size_t* place = next.data() + i * shards;
+        for (size_t r = 0; r < range.records; ++r) {
+            if (range.filed[r]) {
+                byShard[place[ShardOf(range.hashes[r])]++] =
+                    Entry{static_cast<uint32_t>(firstRecord[i] + r), range.hashes[r]};
             }
         }
     });
-    // Each shard at most two thirds full, filled by one thread in record order.
+    // Each shard at most two thirds full, filled by one thread in record order; the hashes of
+    // the slots spare looking up the ids of other records met on the way.
     m_shardStart.assign(shards + 1, 0);
     for (size_t s = 0; s < shards; ++s) {
-        const size_t count = shardRecords[s + 1] - shardRecords[s];
+        const size_t count = shardEntries[s + 1] - shardEntries[s];
         m_shardStart[s + 1] = m_shardStart[s] + count + count / 2 + 1;
     }
     m_slots.resize(m_shardStart.back());
     work.ForEach(shards, [&](size_t shard) {
-        std::fill(m_slots.begin() + static_cast<std::ptrdiff_t>(m_shardStart[shard]),
-                  m_slots.begin() + static_cast<std::ptrdiff_t>(m_shardStart[shard + 1]), kEmpty);
-        for (size_t i = shardRecords[shard]; i < shardRecords[shard + 1]; ++i) {
-            const uint32_t r = byShard[i];
-            Insert(table[r].Field(m_firstPosition), filed.hashes[r], r, m_firstPosition, &filed);
+        const size_t begin = m_shardStart[shard];
+        const size_t end = m_shardStart[shard + 1];
+        std::fill(m_slots.begin() + static_cast<std::ptrdiff_t>(begin),
+                  m_slots.begin() + static_cast<std::ptrdiff_t>(end), kEmpty);
+        std::vector<uint32_t> slotHashes(end - begin);
+        for (size_t e = shardEntries[shard]; e < shardEntries[shard + 1]; ++e) {
+            const Entry entry = byShard[e];
+            const std::string_view id = table[entry.record].Field(m_firstPosition);
+            size_t j = FirstSlot(shard, entry.hash);
+            while (m_slots[j] != kEmpty && (slotHashes[j - begin] != entry.hash || Key(j) != id)) {
+                j = j + 1 == end ? begin : j + 1;
+            }
+            m_slots[j] = entry.record;
+            slotHashes[j - begin] = entry.hash;
         }
     });
+}
+
+CRecordIdIndex::IdsAsRead::IdsAsRead(std::string column, size_t threads)
+    : m_column(std::move(column)), m_shardBits(ShardBitsFor(threads)) {}
+
+CRecordIdIndex::IdsAsRead::~IdsAsRead() = default;
+
+void CRecordIdIndex::IdsAsRead::Pieces(size_t count) {
+    m_ranges.assign(count, HashedRange());
+    m_joined = false;
+}
+
+void CRecordIdIndex::IdsAsRead::PieceRead(size_t piece, const CRecordTable& part) {
+    HashedRange& range = m_ranges[piece];
+    range.records = part.Size();
+    const std::vector<uint32_t>* positions = part.Columns().Positions(m_column);
+    if (positions != nullptr && positions->size() == 1) {
+        Hash(part, 0, positions->front(), m_shardBits, range);
+    }
+}
+
+void CRecordIdIndex::IdsAsRead::PiecesJoined() {
+    m_joined = true;
+}
+
+const std::vector<CRecordIdIndex::HashedRange>* CRecordIdIndex::IdsAsRead::RangesOf(
+    const CRecordTable& table, uint32_t position) const {
+    const std::vector<uint32_t>* positions = table.Columns().Positions(m_column);
+    if (!m_joined || positions == nullptr || positions->size() != 1 ||
+        positions->front() != position) {
+        return nullptr;
+    }
+    size_t records = 0;
+    for (const HashedRange& range : m_ranges) {
+        if (!range.hashed) {
+            return nullptr;
+        }
+        records += range.records;
+    }
+    return records == table.Size() ? &m_ranges : nullptr;
 }
 
 const CreatureRecord* CRecordIdIndex::Find(std::string_view id) const {
