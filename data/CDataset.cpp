@@ -456,7 +456,7 @@ bool CDataset::IndexTypesOnThreads(const CRecordTable& fauna, TypeIndex& types, 
     }
     CTypesByRange ranges;
     ranges.FileRanges(fauna, threads * kTypeRangesPerThread, work);
-    return ranges.Join(fauna, types, names);
+    return ranges.Join(fauna, types, names, work);
 }
 
 void CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames& names,
@@ -465,7 +465,7 @@ void CDataset::IndexTypes(const CRecordTable& fauna, TypeIndex& types, TypeNames
     names = {};
     try {
         if (filedAsRead != nullptr && filedAsRead->FiledAsRead(fauna)
-                ? filedAsRead->Join(fauna, types, names)
+                ? filedAsRead->Join(fauna, types, names, work)
                 : IndexTypesOnThreads(fauna, types, names, work)) {
             return;
         }

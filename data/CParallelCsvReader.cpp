@@ -213,10 +213,9 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
             return std::nullopt;
         }
     }
-    // The pieces' texts stay where they were read; only their records are moved, which takes
-    // less than handing the moving to other threads.
+    // The pieces' texts stay where they were read; only their records are moved.
     table.SetColumns(*columns);
-    if (!table.Join(parts)) {
+    if (!table.Join(parts, &work)) {
         return std::nullopt;
     }
     if (pieceWork != nullptr) {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/CHugePages.h"
+#include "platform/CParallelWork.h"
 
 void CRecordTable::DropParts() {
     std::vector<CRecordTable>().swap(m_parts);
@@ -338,7 +339,7 @@ void SizeExactly(Block& block, size_t size) {
 
 }  // namespace
 
-bool CRecordTable::Join(std::vector<CRecordTable>& parts) {
+bool CRecordTable::Join(std::vector<CRecordTable>& parts, CParallelWork* work) {
     DropParts();
     Block<char>().swap(m_text);
     Block<uint32_t>().swap(m_fieldEnds);
@@ -347,10 +348,12 @@ bool CRecordTable::Join(std::vector<CRecordTable>& parts) {
     size_t text = 0;
     size_t ends = 0;
     size_t records = 0;
-    for (const CRecordTable& part : parts) {
-        text += part.m_text.size();
-        ends += part.m_fieldEnds.size();
-        records += part.m_records.size();
+    std::vector<size_t> firstRecord(parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        firstRecord[i] = records;
+        text += parts[i].m_text.size();
+        ends += parts[i].m_fieldEnds.size();
+        records += parts[i].m_records.size();
     }
     const size_t bytes = text + ends * sizeof(uint32_t) + records * sizeof(CreatureRecord);
     // The limits of a table read in one piece.
@@ -362,18 +365,25 @@ bool CRecordTable::Join(std::vector<CRecordTable>& parts) {
     // The parts' elements stay where they are: their records already refer to them.
     m_parts.swap(parts);
     m_partBytes = text + ends * sizeof(uint32_t);
-    CreatureRecord* to = m_records.data();
-    for (CRecordTable& part : m_parts) {
+    auto move = [this, &firstRecord](size_t i) {
+        CRecordTable& part = m_parts[i];
+        CreatureRecord* to = m_records.data() + firstRecord[i];
         if (!part.m_records.empty()) {
             std::memcpy(static_cast<void*>(to), part.m_records.data(),
                         part.m_records.size() * sizeof(CreatureRecord));
         }
-        to += part.m_records.size();
-        part.m_lentEnd = to;
+        part.m_lentEnd = to + part.m_records.size();
         part.m_joinedInto = this;
         part.m_columns = CColumnIndex();
         Block<CreatureRecord>().swap(part.m_records);
         std::vector<uint32_t>().swap(part.m_rowEnds);
+    };
+    if (work != nullptr) {
+        work->ForEach(m_parts.size(), move);
+    } else {
+        for (size_t i = 0; i < m_parts.size(); ++i) {
+            move(i);
+        }
     }
     return true;
 }

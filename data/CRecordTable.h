@@ -12,6 +12,8 @@
 #include "data/CreatureRecord.h"
 #include "platform/CUninitializedAllocator.h"
 
+class CParallelWork;
+
 // The records of one data file, in file order, with their column names. The rows' texts are
 // kept end to end in one block (a table joined from parts keeps one block a part), each row's
 // fields separated by one byte that none of them holds (the row's own commas when no field has one,
@@ -66,8 +68,8 @@ class CRecordTable {
     // into this one, their rows in order. The parts' texts stay where they were read: this table
     // takes the parts over, and its records refer to them. Gives false when the rows would take
     // more than the byte limit (or than the offsets can reach), leaving the table empty and the
-    // parts as they were.
-    bool Join(std::vector<CRecordTable>& parts);
+    // parts as they were. The records are moved on the threads of `work`, when given.
+    bool Join(std::vector<CRecordTable>& parts, CParallelWork* work = nullptr);
     // Empties the table before it is joined again from parts, and gives the parts it took last
     // time, whose blocks can serve the new parts (filling a table clears it first, keeping its
     // blocks: ClearForRefill): a file read again lands on memory already in use instead of

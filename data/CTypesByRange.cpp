@@ -90,7 +90,7 @@ bool CTypesByRange::FiledAsRead(const CRecordTable& fauna) const {
 }
 
 bool CTypesByRange::Join(const CRecordTable& fauna, CDataset::TypeIndex& types,
-                         CDataset::TypeNames& names) const {
+                         CDataset::TypeNames& names, CParallelWork& work) const {
     for (const Range& range : m_ranges) {
         if (!range.filed) {
             return false;
@@ -109,25 +109,31 @@ bool CTypesByRange::Join(const CRecordTable& fauna, CDataset::TypeIndex& types,
             listOf[i].push_back(&entry->second);
         }
     }
+    // Each range's records of a type go after those of the ranges before it.
     std::unordered_map<CDataset::RecordList*, size_t> sizes;
+    std::vector<std::vector<size_t>> placeOf(m_ranges.size());
+    std::vector<size_t> firstRecord(m_ranges.size(), 0);
     for (size_t i = 0; i < m_ranges.size(); ++i) {
         for (size_t t = 0; t < m_ranges[i].types.size(); ++t) {
-            sizes[listOf[i][t]] += m_ranges[i].types[t].records.size();
+            size_t& size = sizes[listOf[i][t]];
+            placeOf[i].push_back(size);
+            size += m_ranges[i].types[t].records.size();
+        }
+        if (i + 1 < m_ranges.size()) {
+            firstRecord[i + 1] = firstRecord[i] + m_ranges[i].records;
         }
     }
     for (auto& [list, size] : sizes) {
-        list->reserve(size);
+        list->resize(size);
     }
-    size_t from = 0;
-    for (size_t i = 0; i < m_ranges.size(); ++i) {
+    work.ForEach(m_ranges.size(), [&](size_t i) {
         for (size_t t = 0; t < m_ranges[i].types.size(); ++t) {
-            CDataset::RecordList& list = *listOf[i][t];
+            const CreatureRecord** to = listOf[i][t]->data() + placeOf[i][t];
             for (const uint32_t r : m_ranges[i].types[t].records) {
-                list.push_back(&fauna[from + r]);
+                *to++ = &fauna[firstRecord[i] + r];
             }
         }
-        from += m_ranges[i].records;
-    }
+    });
     types.swap(joined);
     names.swap(joinedNames);
     return true;

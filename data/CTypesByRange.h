@@ -33,10 +33,10 @@ class CTypesByRange : public CParallelCsvReader::PieceWork {
     void FileRanges(const CRecordTable& fauna, size_t count, CParallelWork& work);
     // Whether the pieces of the last reading were all filed and became `fauna`.
     bool FiledAsRead(const CRecordTable& fauna) const;
-    // Joins the ranges into `types` and `names`, which are left as they were and false given
-    // when a range was not filed.
-    bool Join(const CRecordTable& fauna, CDataset::TypeIndex& types,
-              CDataset::TypeNames& names) const;
+    // Joins the ranges into `types` and `names` on the threads of `work`; false, both left as
+    // they were, when a range was not filed.
+    bool Join(const CRecordTable& fauna, CDataset::TypeIndex& types, CDataset::TypeNames& names,
+              CParallelWork& work) const;
 
     void Pieces(size_t count) override;
     void PieceRead(size_t piece, const CRecordTable& part) override;
