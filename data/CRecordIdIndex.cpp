@@ -213,7 +213,7 @@ void CRecordIdIndex::BuildOnThreads(const CRecordTable& table,
         }
     });
     // Each shard at most two thirds full, filled by one thread in record order; the hashes of
-    // the slots spare looking up the ids of other records met on the way.
+    // the slots spare reading the ids of records met on the way.
     m_shardStart.assign(shards + 1, 0);
     for (size_t s = 0; s < shards; ++s) {
         const size_t count = shardEntries[s + 1] - shardEntries[s];
@@ -228,10 +228,19 @@ void CRecordIdIndex::BuildOnThreads(const CRecordTable& table,
         std::vector<uint32_t> slotHashes(end - begin);
         for (size_t e = shardEntries[shard]; e < shardEntries[shard + 1]; ++e) {
             const Entry entry = byShard[e];
-            const std::string_view id = table[entry.record].Field(m_firstPosition);
+            // The id's text is looked at only beside another of the same hash: most ids are
+            // filed without reading a text at all.
+            std::optional<std::string_view> id;
             size_t j = FirstSlot(shard, entry.hash);
-            while (m_slots[j] != kEmpty && (slotHashes[j - begin] != entry.hash || Key(j) != id)) {
-                j = j + 1 == end ? begin : j + 1;
+            for (; m_slots[j] != kEmpty; j = j + 1 == end ? begin : j + 1) {
+                if (slotHashes[j - begin] == entry.hash) {
+                    if (!id) {
+                        id = table[entry.record].Field(m_firstPosition);
+                    }
+                    if (Key(j) == *id) {
+                        break;
+                    }
+                }
             }
             m_slots[j] = entry.record;
             slotHashes[j - begin] = entry.hash;
