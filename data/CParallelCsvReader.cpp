@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <vector>
@@ -15,7 +16,6 @@
 #include "data/CCsvTableBuilder.h"
 #include "data/CFaunaCsvReader.h"
 #include "data/CMonstersCsvReader.h"
-#include "platform/CHugePages.h"
 #include "platform/CParallelWork.h"
 #include "platform/CTextFileReader.h"
 
@@ -31,9 +31,11 @@ constexpr size_t kSmallestParallelFile = size_t{512} << 10;
 constexpr size_t kPiecesPerThread = 4;
 constexpr size_t kSmallestPiece = size_t{128} << 10;
 constexpr size_t kLargestPiece = CTextFileReader::kMaxLineLength / 4;
-// The file is copied in stretches of at least this many bytes, a block at a time.
-constexpr size_t kSmallestCopy = size_t{1} << 20;
-constexpr size_t kCopyBlock = size_t{128} << 10;
+// The "~" of fauna.csv are counted in blocks of this many bytes (or of a piece, when smaller);
+// a cut is looked for, and a file's header read, this many bytes at a time.
+constexpr size_t kCountBlock = size_t{128} << 10;
+constexpr size_t kCutWindow = size_t{4} << 10;
+constexpr size_t kHeaderWindow = size_t{64} << 10;
 
 bool ReadLines(CTextFileReader& reader, Dialect dialect, CRecordTable& table) {
     return dialect == Dialect::kFauna ? CFaunaCsvReader::Read(reader, table)
@@ -78,78 +80,208 @@ size_t PieceBytesFor(const CParallelCsvReader::Options& options, size_t bytes, s
     return std::clamp(bytes / (threads * kPiecesPerThread) + 1, kSmallestPiece, kLargestPiece);
 }
 
-// The "~" of fauna.csv counted block by block, so that FindCuts knows whether a line feed lies
-// inside quotes.
-struct TildeCounts {
-    size_t blockBytes = 0;
-    std::vector<uint32_t> perBlock;  // in [k * blockBytes, (k + 1) * blockBytes)
-};
-
-TildeCounts CountTildes(std::string_view bytes, size_t blockBytes, CParallelWork& work) {
-    TildeCounts counts{blockBytes,
-                       std::vector<uint32_t>((bytes.size() + blockBytes - 1) / blockBytes)};
-    work.ForEach(counts.perBlock.size(), [&](size_t k) {
-        counts.perBlock[k] = static_cast<uint32_t>(
-            CCsvTableBuilder::CountByte(bytes.substr(k * blockBytes, blockBytes), '~'));
-    });
-    return counts;
+// Whether `bytes` bytes are worth reading in pieces with the threads of `options`.
+bool WorthPieces(const CParallelCsvReader::Options& options, uint64_t bytes) {
+    const size_t smallest = options.pieceBytes != 0 ? options.pieceBytes : kSmallestParallelFile;
+    return ThreadsFor(options) > 1 && bytes > smallest && bytes <= SIZE_MAX / 2;
 }
 
-// Where the pieces of the rows in `bytes` from `start` on begin, about every `pieceBytes`
-// bytes, each just after a line feed that ends a row; the last entry is the end of the bytes.
-// `counts`, when given, holds the "~" of fauna.csv in blocks of at most `pieceBytes` bytes.
-std::vector<size_t> FindCuts(std::string_view bytes, size_t start, size_t pieceBytes,
-                             Dialect dialect, const TildeCounts* counts, CParallelWork& work) {
-    const size_t n = bytes.size();
-    const bool fauna = dialect == Dialect::kFauna;
-    TildeCounts counted;
-    if (fauna && counts == nullptr) {
-        counted = CountTildes(bytes, pieceBytes, work);
-        counts = &counted;
+// Memory that is kept for the next bytes read into it while it is large enough.
+class Buffer {
+  public:
+    char* Room(size_t bytes) {
+        if (m_size < bytes) {
+            m_data.reset(new char[bytes]);
+            m_size = bytes;
+        }
+        return m_data.get();
     }
-    // fauna.csv: whether an odd number of "~" comes before block `block` (the header, a whole
-    // row, holds an even number).
-    size_t oddBeforeBlock = 0;
-    size_t block = 0;
-    std::vector<size_t> cuts{start};
-    for (size_t nominal = start + pieceBytes; nominal < n; nominal += pieceBytes) {
-        size_t from = nominal;
-        // The quotes are even at the last cut; at `from` (a block's start) as counted.
+
+  private:
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
+};
+
+// Buffers that the threads of one reading take in turns, so that a thread reads each piece
+// into memory it has just used rather than into fresh pages. They go with the pool.
+class BufferPool {
+  public:
+    class Lease {
+      public:
+        explicit Lease(BufferPool& pool) : m_pool(pool), m_buffer(pool.Take()) {}
+        ~Lease() { m_pool.Give(std::move(m_buffer)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        Buffer& operator*() { return *m_buffer; }
+
+      private:
+        BufferPool& m_pool;
+        std::unique_ptr<Buffer> m_buffer;
+    };
+
+  private:
+    std::unique_ptr<Buffer> Take() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_free.empty()) {
+            return std::make_unique<Buffer>();
+        }
+        std::unique_ptr<Buffer> buffer = std::move(m_free.back());
+        m_free.pop_back();
+        return buffer;
+    }
+    void Give(std::unique_ptr<Buffer> buffer) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        try {
+            m_free.push_back(std::move(buffer));
+        } catch (const std::bad_alloc&) {
+            // Freed instead.
+        }
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Buffer>> m_free;
+};
+
+// What is read in pieces: a whole file's contents in memory, or an open regular file, whose
+// bytes are read where they are needed, by the thread that needs them, while they are at hand.
+class Input {
+  public:
+    explicit Input(std::string_view bytes) : m_bytes(bytes), m_size(bytes.size()) {}
+    Input(int fd, size_t size) : m_fd(fd), m_size(size) {}
+
+    size_t Size() const { return m_size; }
+    // Bytes [at, at + n), but none past the end: a view of the memory, or of `buffer` that
+    // they are read into. Nothing when the file gives fewer (a read error, or it was cut short).
+    std::optional<std::string_view> Read(size_t at, size_t n, Buffer& buffer) const {
+        n = std::min(n, m_size - std::min(at, m_size));
+        if (m_fd < 0) {
+            return m_bytes.substr(std::min(at, m_size), n);
+        }
+        char* const data = buffer.Room(n);
+        for (size_t got = 0; got < n;) {
+            const ssize_t r = ::pread(m_fd, data + got, n - got, static_cast<off_t>(at + got));
+            if (r < 0 && errno == EINTR) {
+                continue;
+            }
+            if (r <= 0) {
+                return std::nullopt;
+            }
+            got += static_cast<size_t>(r);
+        }
+        return std::string_view(data, n);
+    }
+    // Whether the input is still as long as it was: a file that grew or was cut short while
+    // it was read may have given bytes of both.
+    bool SameSize() const {
+        char more = 0;
+        return m_fd < 0 || ::pread(m_fd, &more, 1, static_cast<off_t>(m_size)) == 0;
+    }
+
+  private:
+    std::string_view m_bytes;
+    int m_fd = -1;
+    size_t m_size = 0;
+};
+
+// Whether an odd number of "~" of fauna.csv comes before each block of `blockBytes` bytes, and
+// before the end; nothing when the input could not be read.
+std::optional<std::vector<unsigned char>> OddTildesBefore(const Input& input, size_t blockBytes,
+                                                          CParallelWork& work,
+                                                          BufferPool& buffers) {
+    const size_t blocks = (input.Size() + blockBytes - 1) / blockBytes;
+    std::vector<unsigned char> odd(blocks + 1, 0);
+    std::atomic<bool> unread{false};
+    work.ForEach(blocks, [&](size_t k) {
+        BufferPool::Lease buffer(buffers);
+        const std::optional<std::string_view> block =
+            input.Read(k * blockBytes, blockBytes, *buffer);
+        if (!block) {
+            unread.store(true, std::memory_order_relaxed);
+            return;
+        }
+        odd[k + 1] = CCsvTableBuilder::CountByte(*block, '~') & 1;
+    });
+    if (unread.load(std::memory_order_relaxed)) {
+        return std::nullopt;
+    }
+    for (size_t k = 0; k < blocks; ++k) {
+        odd[k + 1] ^= odd[k];
+    }
+    return odd;
+}
+
+// Where the pieces of the rows of `input` from `start` on begin, about every `pieceBytes`
+// bytes, each just after a line feed that ends a row; the last entry is the end of the input.
+// Nothing when the input could not be read.
+std::optional<std::vector<size_t>> FindCuts(const Input& input, size_t start, size_t pieceBytes,
+                                            Dialect dialect, CParallelWork& work,
+                                            BufferPool& buffers) {
+    const size_t n = input.Size();
+    const bool fauna = dialect == Dialect::kFauna;
+    // fauna.csv: the quotes are even where a block begins as counted (the header, a whole row,
+    // holds an even number), or at the start of the rows.
+    const size_t blockBytes = std::min(kCountBlock, pieceBytes);
+    std::vector<unsigned char> oddBefore;
+    if (fauna) {
+        std::optional<std::vector<unsigned char>> counted =
+            OddTildesBefore(input, blockBytes, work, buffers);
+        if (!counted) {
+            return std::nullopt;
+        }
+        oddBefore = std::move(*counted);
+    }
+    const size_t nominal = n > start ? (n - start - 1) / pieceBytes : 0;
+    // Each cut, found on its own: the first line feed from about `start + (i + 1) * pieceBytes`
+    // on where the quotes are even; n when there is none.
+    std::vector<size_t> found(nominal, n);
+    std::atomic<bool> unread{false};
+    work.ForEach(nominal, [&](size_t i) {
+        size_t from = start + (i + 1) * pieceBytes;
         size_t odd = 0;
         if (fauna) {
-            const size_t at = from / counts->blockBytes;
-            for (; block < at; ++block) {
-                oddBeforeBlock ^= counts->perBlock[block] & 1;
-            }
-            from = at * counts->blockBytes;
-            odd = oddBeforeBlock;
+            from = from / blockBytes * blockBytes;
+            odd = oddBefore[from / blockBytes];
         }
-        if (from <= cuts.back()) {
-            from = cuts.back();
+        if (from <= start) {
+            from = start;
             odd = 0;
         }
-        size_t cut = n;
+        BufferPool::Lease buffer(buffers);
         while (from < n) {
-            const void* found = std::memchr(bytes.data() + from, '\n', n - from);
-            if (found == nullptr) {
-                break;
+            const std::optional<std::string_view> window = input.Read(from, kCutWindow, *buffer);
+            if (!window) {
+                unread.store(true, std::memory_order_relaxed);
+                return;
             }
-            const size_t lineEnd =
-                static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
-            if (fauna) {
-                odd = (odd + CCsvTableBuilder::CountByte(bytes.substr(from, lineEnd - from), '~')) &
-                      1;
+            for (size_t at = 0;;) {
+                const void* lineFeed = std::memchr(window->data() + at, '\n', window->size() - at);
+                const size_t end =
+                    lineFeed == nullptr
+                        ? window->size()
+                        : static_cast<size_t>(static_cast<const char*>(lineFeed) - window->data());
+                if (fauna) {
+                    odd =
+                        (odd + CCsvTableBuilder::CountByte(window->substr(at, end - at), '~')) & 1;
+                }
+                if (lineFeed == nullptr) {
+                    break;
+                }
+                at = end + 1;
+                if (odd == 0) {
+                    found[i] = from + at;
+                    return;
+                }
             }
-            from = lineEnd + 1;
-            if (odd == 0) {
-                cut = from;
-                break;
-            }
+            from += window->size();
         }
-        if (cut >= n) {
-            break;
-        }
-        if (cut > cuts.back()) {
+    });
+    if (unread.load(std::memory_order_relaxed)) {
+        return std::nullopt;
+    }
+    // Cuts found from later places are never earlier; one found twice is made once.
+    std::vector<size_t> cuts{start};
+    for (const size_t cut : found) {
+        if (cut > cuts.back() && cut < n) {
             cuts.push_back(cut);
         }
     }
@@ -157,24 +289,34 @@ std::vector<size_t> FindCuts(std::string_view bytes, size_t start, size_t pieceB
     return cuts;
 }
 
-// Reads `bytes` in pieces; nothing when that cannot promise the line-by-line result. `copy`,
-// when given, holds the bytes and is freed once the pieces have been read, when the reading
-// will not need them again.
-std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecordTable& table,
+// Reads `input` in pieces; nothing when that cannot promise the line-by-line result, which the
+// caller then gives instead.
+std::optional<bool> ReadInPieces(const Input& input, Dialect dialect, CRecordTable& table,
                                  CParallelWork& work, size_t pieceBytes,
-                                 std::unique_ptr<char[]>* copy, const TildeCounts* counts,
                                  CParallelCsvReader::PieceWork* pieceWork) {
-    // The header line, read as the reader reads it.
+    // The header line, read as the reader reads it; one that may go on past what was read is
+    // left to the line-by-line reading.
+    Buffer headBuffer;
+    const std::optional<std::string_view> start = input.Read(0, kHeaderWindow, headBuffer);
+    if (!start) {
+        return std::nullopt;
+    }
     CTextFileReader head;
-    head.OpenMemory(bytes);
+    head.OpenMemory(*start);
     const std::optional<std::vector<std::string>> columns =
         dialect == Dialect::kFauna ? CFaunaCsvReader::ReadColumns(head)
                                    : CMonstersCsvReader::ReadColumns(head);
     const size_t bodyStart = static_cast<size_t>(head.BytesConsumed());
-    if (!columns || bodyStart > kLargestPiece || bodyStart >= bytes.size()) {
+    if (!columns || bodyStart >= start->size()) {
         return std::nullopt;
     }
-    const std::vector<size_t> cuts = FindCuts(bytes, bodyStart, pieceBytes, dialect, counts, work);
+    BufferPool buffers;
+    const std::optional<std::vector<size_t>> found =
+        FindCuts(input, bodyStart, pieceBytes, dialect, work, buffers);
+    if (!found) {
+        return std::nullopt;
+    }
+    const std::vector<size_t>& cuts = *found;
     const size_t pieces = cuts.size() - 1;
     for (size_t i = 0; i < pieces; ++i) {
         if (cuts[i + 1] - cuts[i] > kLargestPiece) {
@@ -194,8 +336,15 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
         pieceWork->Pieces(pieces);
     }
     work.ForEach(pieces, [&](size_t i) {
+        whole[i].store(false, std::memory_order_relaxed);
+        BufferPool::Lease buffer(buffers);
+        const std::optional<std::string_view> bytes =
+            input.Read(cuts[i], cuts[i + 1] - cuts[i], *buffer);
+        if (!bytes) {
+            return;
+        }
         CTextFileReader reader;
-        reader.OpenMemory(bytes.substr(cuts[i], cuts[i + 1] - cuts[i]), false);
+        reader.OpenMemory(*bytes, false);
         bool read = false;
         try {
             read = dialect == Dialect::kFauna
@@ -213,6 +362,9 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
             return std::nullopt;
         }
     }
+    if (!input.SameSize()) {
+        return std::nullopt;
+    }
     // The pieces' texts stay where they were read; only their records are moved.
     table.SetColumns(*columns);
     if (!table.Join(parts, &work)) {
@@ -221,40 +373,35 @@ std::optional<bool> ReadInPieces(std::string_view bytes, Dialect dialect, CRecor
     if (pieceWork != nullptr) {
         pieceWork->PiecesJoined();
     }
-    if (copy != nullptr) {
-        copy->reset();
-    }
     return true;
 }
 
-// ReadBytes of the bytes that `copy` holds, freeing them as soon as the reading needs them no
-// more, when given; `counts`, when given, are the "~" of the bytes (for fauna.csv) in blocks
-// of at most PieceBytesFor bytes.
-bool ReadBytesIn(std::string_view bytes, std::unique_ptr<char[]>* copy, const TildeCounts* counts,
-                 Dialect dialect, CRecordTable& table, const CParallelCsvReader::Options& options) {
-    const size_t threads = ThreadsFor(options);
-    const size_t pieceBytes = PieceBytesFor(options, bytes.size(), threads);
-    const size_t smallest = options.pieceBytes != 0 ? pieceBytes : kSmallestParallelFile;
-    if (threads > 1 && bytes.size() > smallest) {
-        try {
-            std::optional<CParallelWork> own;
-            if (const std::optional<bool> read =
-                    ReadInPieces(bytes, dialect, table, WorkFor(options, own), pieceBytes, copy,
-                                 counts, options.pieceWork)) {
-                return *read;
-            }
-        } catch (const std::exception&) {
-            // Out of memory or threads: read line by line instead.
-        }
+// Reads `input` in pieces when it is worth it and the pieces promise the line-by-line result:
+// nothing otherwise.
+std::optional<bool> ReadInPiecesIfWorth(const Input& input, Dialect dialect, CRecordTable& table,
+                                        const CParallelCsvReader::Options& options) {
+    if (!WorthPieces(options, input.Size())) {
+        return std::nullopt;
     }
-    return ReadLinesOf(bytes, dialect, table);
+    try {
+        std::optional<CParallelWork> own;
+        return ReadInPieces(input, dialect, table, WorkFor(options, own),
+                            PieceBytesFor(options, input.Size(), ThreadsFor(options)),
+                            options.pieceWork);
+    } catch (const std::exception&) {
+        return std::nullopt;  // out of memory or threads
+    }
 }
 
 }  // namespace
 
 bool CParallelCsvReader::ReadBytes(std::string_view bytes, Dialect dialect, CRecordTable& table,
                                    const Options& options) {
-    return ReadBytesIn(bytes, nullptr, nullptr, dialect, table, options);
+    if (const std::optional<bool> read =
+            ReadInPiecesIfWorth(Input(bytes), dialect, table, options)) {
+        return *read;
+    }
+    return ReadLinesOf(bytes, dialect, table);
 }
 
 bool CParallelCsvReader::WorthThreads(const std::string& path) {
@@ -270,73 +417,14 @@ bool CParallelCsvReader::ReadFile(const std::string& path, Dialect dialect, CRec
         table.Clear();
         return false;
     }
-    const size_t threads = ThreadsFor(options);
-    const uint64_t size = reader.SizeHint();
-    const size_t smallest = options.pieceBytes != 0 ? options.pieceBytes : kSmallestParallelFile;
-    if (threads <= 1 || size <= smallest || size > SIZE_MAX / 2) {
-        return ReadLines(reader, dialect, table);
-    }
-    // A copy, read by several threads at once; a file that grows or shrinks meanwhile, or a
+    // The pieces read their own bytes of the file; a file that changes size meanwhile, or a
     // read error, leaves it to the line-by-line reading from the start.
-    const size_t bytes = static_cast<size_t>(size);
-    std::unique_ptr<char[]> copy(new (std::nothrow) char[bytes]);
-    if (!copy) {
-        return ReadLines(reader, dialect, table);
-    }
-    CHugePages::Prefer(copy.get(), bytes);
-    const int fd = reader.Descriptor();
-    // Copied a block at a time, whose "~" are counted at once for fauna.csv while the block is
-    // at hand (when the blocks are no longer than the pieces, as FindCuts needs them).
-    const bool countTildes =
-        dialect == Dialect::kFauna && PieceBytesFor(options, bytes, threads) >= kCopyBlock;
-    TildeCounts counts{kCopyBlock, {}};
-    if (countTildes) {
-        counts.perBlock.resize((bytes + kCopyBlock - 1) / kCopyBlock);
-    }
-    const size_t blocksPerStretch = std::max(kSmallestCopy, bytes / threads + 1) / kCopyBlock + 1;
-    const size_t stretch = blocksPerStretch * kCopyBlock;
-    const size_t stretches = (bytes + stretch - 1) / stretch;
-    std::atomic<bool> changed{false};
-    auto copyBlock = [&](size_t at, size_t end) {
-        const size_t from = at;
-        while (at < end) {
-            const ssize_t n = ::pread(fd, copy.get() + at, end - at, static_cast<off_t>(at));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return false;
-            }
-            at += static_cast<size_t>(n);
+    const uint64_t size = reader.SizeHint();
+    if (WorthPieces(options, size)) {
+        const Input input(reader.Descriptor(), static_cast<size_t>(size));
+        if (const std::optional<bool> read = ReadInPiecesIfWorth(input, dialect, table, options)) {
+            return *read;
         }
-        if (countTildes) {
-            counts.perBlock[from / kCopyBlock] = static_cast<uint32_t>(
-                CCsvTableBuilder::CountByte(std::string_view(copy.get() + from, end - from), '~'));
-        }
-        return true;
-    };
-    auto copyStretch = [&](size_t i) {
-        const size_t end = std::min(bytes, (i + 1) * stretch);
-        for (size_t at = i * stretch; at < end; at += kCopyBlock) {
-            if (!copyBlock(at, std::min(end, at + kCopyBlock))) {
-                changed.store(true, std::memory_order_relaxed);
-                return;
-            }
-        }
-    };
-    std::optional<CParallelWork> own;
-    CParallelWork& work = WorkFor(options, own);
-    try {
-        work.ForEach(stretches, copyStretch);
-    } catch (const std::exception&) {
-        changed = true;
     }
-    char more = 0;
-    if (changed || ::pread(fd, &more, 1, static_cast<off_t>(bytes)) != 0) {
-        return ReadLines(reader, dialect, table);
-    }
-    CParallelCsvReader::Options sameWork = options;
-    sameWork.work = &work;
-    return ReadBytesIn(std::string_view(copy.get(), bytes), &copy, countTildes ? &counts : nullptr,
-                       dialect, table, sameWork);
+    return ReadLines(reader, dialect, table);
 }

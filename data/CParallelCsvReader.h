@@ -8,19 +8,20 @@
 
 class CParallelWork;
 
-// Reads a whole data file of either dialect on all processors: the file is copied into memory
-// by several threads, cut into pieces at line ends where a new row begins, the pieces are read
-// at the same time by the dialect's reader (CMonstersCsvReader, CFaunaCsvReader), and their rows
-// are joined in file order.
+// Reads a whole data file of either dialect on all processors: the file is cut into pieces at
+// line ends where a new row begins, each piece is read from the file by one thread into memory
+// it has just used and read there by the dialect's reader (CMonstersCsvReader,
+// CFaunaCsvReader), all at the same time, and their rows are joined in file order. The file is
+// never copied whole.
 //
 // The records, their order and every field's bytes are those that the dialect's reader gives
 // when it reads the file line by line (its Read). It does just that, with nothing added, where
 // pieces would gain nothing or could come out differently: a small file, a single processor, a
-// file that changes size while it is copied, a read error, a line longer than a piece may be,
+// file that changes size while it is read, a read error, a line longer than a piece may be,
 // memory running short, or rows that reach the table's byte limit.
 //
 // monsters.csv is cut at any line feed. fauna.csv is cut only at a line feed that ends a row,
-// outside any tilde-quoted field: one pass counts the "~" of each stretch of the file first, so
+// outside any tilde-quoted field: one pass counts the "~" of each block of the file first, so
 // that every cut knows whether it lies inside quotes.
 class CParallelCsvReader {
   public:
