@@ -201,7 +201,22 @@ QWidget* CWnd::GetDlgItem(int id) const {
     if (m_widget == nullptr) {
         return nullptr;
     }
-    return m_widget->findChild<QWidget*>(ControlObjectName(id));
+    const QString name = ControlObjectName(id);
+    if (const auto found = m_foundItems.find(id); found != m_foundItems.end()) {
+        if (QWidget* item = found->second; item != nullptr && item->objectName() == name) {
+            for (const QObject* above = item->parent(); above != nullptr; above = above->parent()) {
+                if (above == m_widget) {
+                    return item;
+                }
+            }
+        }
+        m_foundItems.erase(found);
+    }
+    QWidget* item = m_widget->findChild<QWidget*>(name);
+    if (item != nullptr) {
+        m_foundItems[id] = item;
+    }
+    return item;
 }
 
 CWnd* CWnd::GetParent() const {

@@ -95,6 +95,9 @@ class CWnd : public CCmdTarget {
   private:
     QPointer<QWidget> m_widget;
     std::map<UINT_PTR, QPointer<QTimer>> m_timers;
+    // The controls GetDlgItem found, by number: each is taken again while it still has its
+    // name under this window, which spares a search of the window's whole tree each time.
+    mutable std::map<int, QPointer<QWidget>> m_foundItems;
 };
 
 // The control number of a widget ("ctl<number>"), 0 when it has none.
