@@ -320,9 +320,11 @@ void CWnd::SetWidgetText(QWidget* widget, const std::string& bytes) {
     } else {
         return;
     }
-    widget->setProperty(kTextBytesProperty,
-                        QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    widget->setProperty(kShownTextProperty, ShownText(widget));
+    // One property for both: each one set costs a search of the widget's properties by name.
+    widget->setProperty(
+        kTextMemoryProperty,
+        QVariantList{ShownText(widget),
+                     QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))});
 }
 
 std::string CWnd::GetWidgetText(const QWidget* widget) {
@@ -339,9 +341,9 @@ std::string CWnd::GetWidgetText(const QWidget* widget) {
         }
     }
     const QString shown = ShownText(widget);
-    const QVariant remembered = widget->property(kShownTextProperty);
-    if (remembered.isValid() && remembered.toString() == shown) {
-        const QByteArray bytes = widget->property(kTextBytesProperty).toByteArray();
+    const QVariantList remembered = widget->property(kTextMemoryProperty).toList();
+    if (remembered.size() == 2 && remembered[0].toString() == shown) {
+        const QByteArray bytes = remembered[1].toByteArray();
         return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
     }
     if (qobject_cast<const QPlainTextEdit*>(widget) != nullptr) {

@@ -5,10 +5,9 @@
 
 // On a widget with a window object: the CWnd attached to it.
 inline constexpr const char* kWindowObjectProperty = "grimloreCWnd";
-// On a widget: the text last set as bytes, and how it was shown then (a later change of the
-// shown text by anyone else makes the bytes stale).
-inline constexpr const char* kTextBytesProperty = "grimloreBytes";
-inline constexpr const char* kShownTextProperty = "grimloreShown";
+// On a widget: the text last set, as a list of two: how it was shown then, and its bytes (a
+// later change of the shown text by anyone else makes the bytes stale).
+inline constexpr const char* kTextMemoryProperty = "grimloreText";
 // On a label: "&" is shown as text, not as a mnemonic.
 inline constexpr const char* kNoPrefixProperty = "grimloreNoPrefix";
 // On a label: its accessible name follows its text.
