@@ -35,25 +35,40 @@ int InnerWidth(const QLineEdit& box) {
 
 }  // namespace
 
-// Updates the box's tip when its font or size changes; its text changes come by signal.
+// Updates the box's tip when its text, its font or its width changes.
 class CClippedTextTip::Watcher : public QObject {
   public:
-    explicit Watcher(QLineEdit* box) : QObject(box) {}
+    explicit Watcher(QLineEdit* box) : QObject(box), m_box(box) {}
+
+    void Refresh() {
+        m_width = m_box->width();
+        CClippedTextTip::Update(*m_box);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::FontChange:
-            case QEvent::Resize:
-            case QEvent::StyleChange:
-                if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-                    CClippedTextTip::Update(*box);
-                }
-                break;
-            default:
-                break;
+        if (watched == m_box) {
+            switch (event->type()) {
+                case QEvent::FontChange:
+                case QEvent::StyleChange:
+                    Refresh();
+                    break;
+                case QEvent::Resize:
+                    // A change of height alone leaves the room for the text as it was.
+                    if (m_box->width() != m_width) {
+                        Refresh();
+                    }
+                    break;
+                default:
+                    break;
+            }
         }
         return false;
     }
+
+  private:
+    QLineEdit* m_box;
+    // The box's width when its tip was last updated.
+    int m_width = -1;
 };
 
 void CClippedTextTip::Install(QLineEdit* box) {
@@ -61,9 +76,10 @@ void CClippedTextTip::Install(QLineEdit* box) {
         return;
     }
     box->setProperty(kClippedTextTipProperty, true);
-    box->installEventFilter(new Watcher(box));
-    QObject::connect(box, &QLineEdit::textChanged, box, [box]() { Update(*box); });
-    Update(*box);
+    auto* watcher = new Watcher(box);
+    box->installEventFilter(watcher);
+    QObject::connect(box, &QLineEdit::textChanged, watcher, [watcher]() { watcher->Refresh(); });
+    watcher->Refresh();
 }
 
 bool CClippedTextTip::IsClipped(const QLineEdit& box) {
