@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -12,6 +13,7 @@
 #include "app/CDialog.h"
 #include "app/CEdit.h"
 #include "app/CStatic.h"
+#include "app/CWnd.h"
 #include "app/DialogTemplate.h"
 
 namespace {
@@ -191,6 +193,7 @@ class CDialogWidgetTest : public QObject {
     void HeldClosingKeyActsOnlyOnItsFirstPress();
     void EndingInInitSkipsTheRun();
     void EachRunBuildsFreshControlsAndReattaches();
+    void ControlsAreFoundAsTheyAreNow();
     void ModelessDialogHidesOnOkAndCancel();
     void SystemMenuHasTheStandardEntriesAndAppended();
     void SystemMenuOpensFromTheKeyboard_data();
@@ -451,6 +454,33 @@ void CDialogWidgetTest::EachRunBuildsFreshControlsAndReattaches() {
     QCOMPARE(dlg.m_kind.AddString("y"), CB_ERR);
     QCOMPARE(dlg.DoModal(), IDOK);
     QCOMPARE(dlg.m_inits, 2);
+}
+
+// A control found once is found again only while it still has its number under the window:
+// renamed, moved out, deleted or replaced, the window finds what is there now.
+void CDialogWidgetTest::ControlsAreFoundAsTheyAreNow() {
+    CProbeDlg dlg;
+    QVERIFY(dlg.Create());
+    QPointer<QWidget> edit = dlg.GetDlgItem(1100);
+    QVERIFY(edit != nullptr);
+    QCOMPARE(dlg.GetDlgItem(1100), edit.data());
+    edit->setObjectName(QStringLiteral("renamed"));
+    QVERIFY(dlg.GetDlgItem(1100) == nullptr);
+    edit->setObjectName(ControlObjectName(1100));
+    QCOMPARE(dlg.GetDlgItem(1100), edit.data());
+    QWidget* const parent = edit->parentWidget();
+    QWidget elsewhere;
+    edit->setParent(&elsewhere);
+    QVERIFY(dlg.GetDlgItem(1100) == nullptr);
+    edit->setParent(parent);
+    QCOMPARE(dlg.GetDlgItem(1100), edit.data());
+    delete edit.data();
+    QVERIFY(dlg.GetDlgItem(1100) == nullptr);
+    auto* replacement = new QLineEdit(parent);
+    replacement->setObjectName(ControlObjectName(1100));
+    QCOMPARE(dlg.GetDlgItem(1100), replacement);
+    dlg.DestroyWindow();
+    QVERIFY(dlg.GetDlgItem(1100) == nullptr);
 }
 
 void CDialogWidgetTest::ModelessDialogHidesOnOkAndCancel() {
