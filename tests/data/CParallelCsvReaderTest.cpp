@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -218,6 +221,52 @@ TEST(CParallelCsvReader, LargeFilesInPiecesOfTheirOwnSizeGiveTheLineByLineRows) 
         EXPECT_TRUE(CParallelCsvReader::ReadFile(folder / "monsters.csv", Dialect::kMonsters, table,
                                                  options));
         EXPECT_EQ(OutcomeOf(table, true), ReadLineByLine(Dialect::kMonsters, monsters));
+    }
+}
+
+// Changes the file at `path` once, as the first piece of a reading comes in.
+class ChangeWhileRead : public CParallelCsvReader::PieceWork {
+  public:
+    ChangeWhileRead(std::string path, std::string text) : m_path(path), m_text(std::move(text)) {}
+    void Pieces(size_t) override {}
+    void PieceRead(size_t, const CRecordTable&) override {
+        std::call_once(m_once, [this]() {
+            std::FILE* file = std::fopen(m_path.c_str(), "r+");
+            ASSERT_NE(file, nullptr);
+            ASSERT_EQ(::ftruncate(::fileno(file), 0), 0);
+            ASSERT_EQ(std::fwrite(m_text.data(), 1, m_text.size(), file), m_text.size());
+            std::fclose(file);
+        });
+    }
+    void PiecesJoined() override { joined = true; }
+    bool joined = false;
+
+  private:
+    const std::string m_path;
+    const std::string m_text;
+    std::once_flag m_once;
+};
+
+TEST(CParallelCsvReader, AFileCutShortOrGrownWhileItIsReadIsReadAgainLineByLine) {
+    std::string monsters = "faunaid,Type,Level\n";
+    for (int i = 0; monsters.size() < (size_t{1} << 20); ++i) {
+        monsters += std::to_string(100000 + i) + ",Kind" + std::to_string(i % 11) + ",7\n";
+    }
+    const std::string shorter = monsters.substr(0, monsters.size() / 3) + "\n";
+    const std::string longer = monsters + "999999,Late,1\n";
+    for (const std::string* changed : {&shorter, &longer}) {
+        SCOPED_TRACE(changed == &shorter ? "cut short" : "grown");
+        const CTemporaryFolder folder;
+        folder.Write("monsters.csv", monsters);
+        ChangeWhileRead change(folder / "monsters.csv", *changed);
+        CParallelCsvReader::Options options;
+        options.threads = 4;
+        options.pieceWork = &change;
+        CRecordTable table;
+        EXPECT_TRUE(CParallelCsvReader::ReadFile(folder / "monsters.csv", Dialect::kMonsters, table,
+                                                 options));
+        EXPECT_FALSE(change.joined);
+        EXPECT_EQ(OutcomeOf(table, true), ReadLineByLine(Dialect::kMonsters, *changed));
     }
 }
 
