@@ -45,13 +45,27 @@ run() {
         2>"$work/$name.err" || status=$?
 }
 
-# launch [VARIABLE=VALUE ...] COMMAND ...: runs COMMAND with no display of any kind and fresh
-# settings and home folders.
-launch() {
+# fresh_environment: sets `environment` to the command that runs a program with no display of
+# any kind and fresh settings and home folders.
+fresh_environment() {
     rm -rf "${work:?}/home" "${work:?}/registry"
     mkdir -p "$work/home" "$work/registry"
-    env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
-        HOME="$work/home" XDG_RUNTIME_DIR="$work" GRIMLORE_REGISTRY_DIR="$work/registry" "$@"
+    environment=(env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM
+        -u XDG_SESSION_TYPE HOME="$work/home" XDG_RUNTIME_DIR="$work"
+        GRIMLORE_REGISTRY_DIR="$work/registry")
+}
+
+# launch [VARIABLE=VALUE ...] COMMAND ...: runs COMMAND in that environment.
+launch() {
+    fresh_environment
+    "${environment[@]}" "$@"
+}
+
+# launch_job [VARIABLE=VALUE ...] COMMAND ...: the same as a background job (`launch_job ... &`)
+# that becomes COMMAND itself, so that $! is the program's process and a kill reaches it.
+launch_job() {
+    fresh_environment
+    exec "${environment[@]}" "$@"
 }
 
 # expect WHAT STATUS "standard output" "standard error": of the last run.
@@ -115,7 +129,8 @@ fi
 
 # A start that goes well with a warning of Qt's on the way (an unknown style): the warning,
 # held while the platform opens, reaches standard error all the same.
-launch QT_QPA_PLATFORM=offscreen "$exe" -style no-such-style >"$work/style.out" 2>"$work/style.err" &
+launch_job QT_QPA_PLATFORM=offscreen "$exe" -style no-such-style >"$work/style.out" \
+    2>"$work/style.err" &
 program=$!
 for ((i = 0; i < 1200; i++)); do
     ! grep -q "invalid style override" "$work/style.err" || break
