@@ -81,9 +81,9 @@ size_t PieceBytesFor(const CParallelCsvReader::Options& options, size_t bytes, s
 }
 
 // Whether `bytes` bytes are worth reading in pieces with the threads of `options`.
-bool WorthPieces(const CParallelCsvReader::Options& options, uint64_t bytes) {
+bool WorthPieces(const CParallelCsvReader::Options& options, size_t bytes) {
     const size_t smallest = options.pieceBytes != 0 ? options.pieceBytes : kSmallestParallelFile;
-    return ThreadsFor(options) > 1 && bytes > smallest && bytes <= SIZE_MAX / 2;
+    return ThreadsFor(options) > 1 && bytes > smallest;
 }
 
 // Memory that is kept for the next bytes read into it while it is large enough.
@@ -420,7 +420,7 @@ bool CParallelCsvReader::ReadFile(const std::string& path, Dialect dialect, CRec
     // The pieces read their own bytes of the file; a file that changes size meanwhile, or a
     // read error, leaves it to the line-by-line reading from the start.
     const uint64_t size = reader.SizeHint();
-    if (WorthPieces(options, size)) {
+    if (size <= SIZE_MAX / 2) {  // offsets into it fit
         const Input input(reader.Descriptor(), static_cast<size_t>(size));
         if (const std::optional<bool> read = ReadInPiecesIfWorth(input, dialect, table, options)) {
             return *read;

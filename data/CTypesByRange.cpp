@@ -99,7 +99,11 @@ bool CTypesByRange::Join(const CRecordTable& fauna, CDataset::TypeIndex& types,
     // Joined in file order: a type's spelling is its first record's, its records in order.
     CDataset::TypeIndex joined;
     CDataset::TypeNames joinedNames;
+    // Each range's records of a type go after those of the ranges before it.
     std::vector<std::vector<CDataset::RecordList*>> listOf(m_ranges.size());
+    std::vector<std::vector<size_t>> placeOf(m_ranges.size());
+    std::vector<size_t> firstRecord(m_ranges.size(), 0);
+    std::unordered_map<CDataset::RecordList*, size_t> sizes;
     for (size_t i = 0; i < m_ranges.size(); ++i) {
         for (const Range::Type& type : m_ranges[i].types) {
             auto [entry, added] = joined.try_emplace(type.key);
@@ -107,17 +111,9 @@ bool CTypesByRange::Join(const CRecordTable& fauna, CDataset::TypeIndex& types,
                 joinedNames.emplace(type.key, type.name);
             }
             listOf[i].push_back(&entry->second);
-        }
-    }
-    // Each range's records of a type go after those of the ranges before it.
-    std::unordered_map<CDataset::RecordList*, size_t> sizes;
-    std::vector<std::vector<size_t>> placeOf(m_ranges.size());
-    std::vector<size_t> firstRecord(m_ranges.size(), 0);
-    for (size_t i = 0; i < m_ranges.size(); ++i) {
-        for (size_t t = 0; t < m_ranges[i].types.size(); ++t) {
-            size_t& size = sizes[listOf[i][t]];
+            size_t& size = sizes[&entry->second];
             placeOf[i].push_back(size);
-            size += m_ranges[i].types[t].records.size();
+            size += type.records.size();
         }
         if (i + 1 < m_ranges.size()) {
             firstRecord[i + 1] = firstRecord[i] + m_ranges[i].records;
