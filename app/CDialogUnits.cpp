@@ -47,8 +47,10 @@ QFont CDialogUnits::DialogFont(const char* face, int pointSize) {
     if (!family.isEmpty() && QFontDatabase::hasFamily(family)) {
         return QFont(family, size);
     }
+    // The system's interface font as it is, but for its size: with no style hint of its own it
+    // shares the application font's list of fallback faces, which Qt would otherwise sort out
+    // of every installed font a second time before the first window shows.
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
     font.setPointSize(size);
     return font;
 }
