@@ -1,13 +1,11 @@
-#include "report/PrintText.h"
+#include "report/PrintWithDialog.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
-#include <string_view>
 
-#include "app/CTextCodec.h"
 #include "report/CTextPrinter.h"
 
-void PrintText(const char* text, size_t length, const char* faceName, int points) {
+void PrintWithDialog(const QString& text, const char* faceName, int points) {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer);
     // No page range, no selection, no current-page choice; copies are the printer's business.
@@ -18,6 +16,5 @@ void PrintText(const char* text, size_t length, const char* faceName, int points
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    CTextPrinter(printer, faceName, points)
-        .Print(CTextCodec::ToDisplay(std::string_view(text, length)));
+    CTextPrinter(printer, faceName, points).Print(text);
 }

@@ -17,6 +17,8 @@ const std::map<unsigned, const char*>& Table() {
         {IDS_FIND_CREATURE, "&Find Creature...\tCtrl+F"},
         {IDS_CREATURE_TABLE, "Creature &Table...\tCtrl+T"},
         {IDS_ALL_TYPES, "All types"},
+        {IDS_PRINT_UNAVAILABLE,
+         "Printing is not available: the print support of the program could not be loaded."},
         {ID_COPY_REPORT, "Copies the data to the clipboard\nCopy to Clipboard"},
         {ID_PRINT_REPORT, "Prints the data to the printer\nPrint"},
         {ID_EXIT, "Exits the application\nExit"},
