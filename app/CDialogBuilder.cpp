@@ -20,7 +20,6 @@
 #include "app/CClippedTextTip.h"
 #include "app/CComboBoxModel.h"
 #include "app/CDialogUnits.h"
-#include "app/CDropDownListStyle.h"
 #include "app/CIconLoader.h"
 #include "app/CReadOnlyBoxAccessible.h"
 #include "app/CStatic.h"
@@ -204,6 +203,9 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, QWidget& parent,
         }
         case DialogControlKind::ComboBox: {
             auto* combo = new QComboBox(&parent);
+            // Marked before it asks the style how it opens: its list drops below it
+            // (CDropDownListStyle).
+            combo->setProperty(kDropDownListProperty, true);
             combo->setEditable(false);
             CComboBoxModel::Install(combo, (c.style & CBS_SORT) != 0);
             const int closed = units.ToPixelsY(c.y + kComboClosedHeight) - units.ToPixelsY(c.y);
@@ -211,7 +213,6 @@ QWidget* CreateControl(const DialogControl& c, QWidget& window, QWidget& parent,
             const int line = std::max(1, QFontMetrics(window.font()).height());
             // The list opens below the box with that many lines and scrolls the rest.
             combo->setMaxVisibleItems(std::max(1, (open - closed) / line));
-            combo->setStyle(CDropDownListStyle::Shared());
             SetFocusPolicy(combo, c, Qt::NoFocus);
             NotifyOn(combo, &QComboBox::activated, target, id, CBN_SELCHANGE);
             widget = combo;

@@ -1,20 +1,16 @@
 #include "app/CDropDownListStyle.h"
 
-#include <QCoreApplication>
-#include <QPointer>
+#include <QVariant>
+#include <QWidget>
 
-QStyle* CDropDownListStyle::Shared() {
-    static QPointer<QStyle> shared;
-    if (shared.isNull()) {
-        shared = new CDropDownListStyle;
-        shared->setParent(QCoreApplication::instance());
-    }
-    return shared.data();
-}
+#include "app/WidgetProperties.h"
+
+CDropDownListStyle::CDropDownListStyle(QStyle* base) : QProxyStyle(base) {}
 
 int CDropDownListStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                                   QStyleHintReturn* returnData) const {
-    if (hint == SH_ComboBox_Popup) {
+    if (hint == SH_ComboBox_Popup && widget != nullptr &&
+        widget->property(kDropDownListProperty).toBool()) {
         return 0;
     }
     return QProxyStyle::styleHint(hint, option, widget, returnData);

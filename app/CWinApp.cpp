@@ -5,6 +5,7 @@
 #include "app/CCommandLineInfo.h"
 #include "app/CDeferredIconStyle.h"
 #include "app/CDisplayCheck.h"
+#include "app/CDropDownListStyle.h"
 #include "app/CQtMessageBox.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -41,7 +42,7 @@ int CWinApp::Run(int argc, char** argv) {
     CDisplayCheck displayCheck(m_argc, m_argv);
     QApplication application(m_argc, m_argv);
     displayCheck.End();
-    QApplication::setStyle(new CDeferredIconStyle);
+    QApplication::setStyle(NewStyle());
     int result = 0;
     {
         CQtMessageBox messageBox;
@@ -53,6 +54,10 @@ int CWinApp::Run(int argc, char** argv) {
     }
     m_pMainWnd = nullptr;
     return result;
+}
+
+QStyle* CWinApp::NewStyle() {
+    return new CDropDownListStyle(new CDeferredIconStyle);
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {

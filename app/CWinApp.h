@@ -3,6 +3,7 @@
 #include "app/CCmdTarget.h"
 
 class CCommandLineInfo;
+class QStyle;
 class CDialog;
 
 // The application object; exactly one exists. Run() creates the QApplication (ending the
@@ -23,6 +24,9 @@ class CWinApp : public CCmdTarget {
 
     // Hands the arguments given to Run (after the program name) to `info`.
     void ParseCommandLine(CCommandLineInfo& info);
+
+    // A new instance of the style Run gives the application.
+    static QStyle* NewStyle();
 
     CDialog* m_pMainWnd = nullptr;
 

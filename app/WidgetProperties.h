@@ -26,6 +26,8 @@ inline constexpr const char* kClippedTextTipProperty = "grimloreClippedTextTip";
 // On a control hidden by ShowWindow: the focus policy it had, given back when it is shown again
 // (a hidden control is not offered as focusable).
 inline constexpr const char* kShownFocusPolicyProperty = "grimloreShownFocusPolicy";
+// On a drop-down list of a dialog: it opens below its box (CDropDownListStyle).
+inline constexpr const char* kDropDownListProperty = "grimloreDropDownList";
 // On a read-only box: assistive technology gets CReadOnlyBoxAccessible's interface.
 inline constexpr const char* kReadOnlyBoxProperty = "grimloreReadOnlyBox";
 // On a label in link mode: assistive technology gets CLinkLabelAccessible's interface.

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/CDialogUnits.h"
+#include "app/CWinApp.h"
 #include "tests/support/CWindowTestData.h"
 #include "ui/CGrimloreDlg.h"
 
@@ -50,7 +51,11 @@ class CGrimloreDlgLayoutWidgetTest : public QObject {
     }
 
   private slots:
-    void initTestCase() { QVERIFY(m_testData.Prepare(kFixture, {"fauna.csv", "monsters.csv"})); }
+    void initTestCase() {
+        QVERIFY(m_testData.Prepare(kFixture, {"fauna.csv", "monsters.csv"}));
+        // The program's lists, as it styles them.
+        QApplication::setStyle(CWinApp::NewStyle());
+    }
     void cleanup() {
         if (m_dlg != nullptr) {
             m_dlg->DestroyWindow();
