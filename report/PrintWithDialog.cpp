@@ -2,6 +2,7 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QString>
 
 #include "report/CTextPrinter.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+class QString;
 
 // Asks for a printer and prints `text` in the font `faceName` at `points`, word-wrapped over
 // as many pages as it needs. Cancelling prints nothing.

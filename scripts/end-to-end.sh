@@ -70,7 +70,7 @@ fail() {
 # The program as installed: into a prefix of its own, read-only for the user who runs it.
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 program_folder=$prefix/lib/grimlore
-[[ -x $prefix/bin/grimlore && -f $program_folder/fauna.csv && -f $program_folder/libgrimlore_print.so ]] ||
+[[ -x $prefix/bin/grimlore && -f $program_folder/fauna.csv && -f $program_folder/plugins/libgrimlore_print.so ]] ||
     fail "the install is incomplete"
 run_as=()
 if [[ $(id -u) -eq 0 ]]; then

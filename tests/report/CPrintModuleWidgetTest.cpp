@@ -55,10 +55,8 @@ class CPrintModuleWidgetTest : public QObject {
         QVERIFY2(none.Error().find(kPrintModuleFile) != std::string::npos, none.Error().c_str());
 
         const CTemporaryFolder text;
-        QFile file(QString::fromStdString(text.Path() + kPrintModuleFile));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a library\n");
-        file.close();
+        text.MakeFolder("plugins");
+        text.Write(kPrintModuleFile, "not a library\n");
         const CPrintModule notALibrary(text.Path());
         QVERIFY(notALibrary.Entry() == nullptr);
         QVERIFY(!notALibrary.Error().empty());
@@ -67,6 +65,7 @@ class CPrintModuleWidgetTest : public QObject {
         Dl_info qtCore{};
         QVERIFY(::dladdr(reinterpret_cast<void*>(&qVersion), &qtCore) != 0);
         const CTemporaryFolder foreign;
+        foreign.MakeFolder("plugins");
         QVERIFY(QFile::copy(QString::fromLocal8Bit(qtCore.dli_fname),
                             QString::fromStdString(foreign.Path() + kPrintModuleFile)));
         const CPrintModule withoutEntry(foreign.Path());
