@@ -202,21 +202,48 @@ QWidget* CWnd::GetDlgItem(int id) const {
         return nullptr;
     }
     const QString name = ControlObjectName(id);
-    if (const auto found = m_foundItems.find(id); found != m_foundItems.end()) {
-        if (QWidget* item = found->second; item != nullptr && item->objectName() == name) {
-            for (const QObject* above = item->parent(); above != nullptr; above = above->parent()) {
-                if (above == m_widget) {
-                    return item;
-                }
+    if (QWidget* item = FoundItem(id, name)) {
+        return item;
+    }
+    NoteItems(*m_widget);
+    return FoundItem(id, name);
+}
+
+QWidget* CWnd::FoundItem(int id, const QString& name) const {
+    const auto found = m_foundItems.find(id);
+    if (found == m_foundItems.end()) {
+        return nullptr;
+    }
+    if (QWidget* item = found->second; item != nullptr && item->objectName() == name) {
+        for (const QObject* above = item->parent(); above != nullptr; above = above->parent()) {
+            if (above == m_widget) {
+                return item;
             }
         }
-        m_foundItems.erase(found);
     }
-    QWidget* item = m_widget->findChild<QWidget*>(name);
-    if (item != nullptr) {
-        m_foundItems[id] = item;
+    m_foundItems.erase(found);
+    return nullptr;
+}
+
+void CWnd::NoteItems(const QObject& parent) const {
+    // In the order of a search by name (QObject::findChild): the children, then the
+    // children's children; of two controls with one number, the first met is the one found.
+    const QObjectList& children = parent.children();
+    for (QObject* child : children) {
+        if (!child->isWidgetType()) {
+            continue;
+        }
+        const QString name = child->objectName();
+        bool isNumber = false;
+        const int id = name.startsWith(QLatin1String("ctl")) ? name.mid(3).toInt(&isNumber) : 0;
+        // Only the name control `id` is given: "ctl012" is not control 12.
+        if (isNumber && name == ControlObjectName(id)) {
+            m_foundItems.try_emplace(id, static_cast<QWidget*>(child));
+        }
     }
-    return item;
+    for (const QObject* child : children) {
+        NoteItems(*child);
+    }
 }
 
 CWnd* CWnd::GetParent() const {

@@ -93,10 +93,17 @@ class CWnd : public CCmdTarget {
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
   private:
+    // Control `id` as noted in m_foundItems, while it still has its name `name` under this
+    // window; a note that no longer holds is dropped.
+    QWidget* FoundItem(int id, const QString& name) const;
+    // Notes every control under `parent` whose number has no note yet.
+    void NoteItems(const QObject& parent) const;
+
     QPointer<QWidget> m_widget;
     std::map<UINT_PTR, QPointer<QTimer>> m_timers;
     // The controls GetDlgItem found, by number: each is taken again while it still has its
-    // name under this window, which spares a search of the window's whole tree each time.
+    // name under this window. A number not noted makes one walk of the window's tree, which
+    // notes every control met, so a dialog's controls cost one walk, not one search each.
     mutable std::map<int, QPointer<QWidget>> m_foundItems;
 };
 

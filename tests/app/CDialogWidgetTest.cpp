@@ -479,6 +479,21 @@ void CDialogWidgetTest::ControlsAreFoundAsTheyAreNow() {
     auto* replacement = new QLineEdit(parent);
     replacement->setObjectName(ControlObjectName(1100));
     QCOMPARE(dlg.GetDlgItem(1100), replacement);
+
+    // Of two controls with one number, the one a search by name meets first; a name that only
+    // reads as the number is not the control's.
+    auto* group = new QWidget(&dlg);
+    auto* inner = new QLineEdit(group);
+    inner->setObjectName(ControlObjectName(1200));
+    auto* outer = new QLineEdit(&dlg);
+    outer->setObjectName(ControlObjectName(1200));
+    (new QLineEdit(&dlg))->setObjectName(QStringLiteral("ctl01201"));
+    for (const int id : {1200, 1201, 0}) {
+        QCOMPARE(dlg.GetDlgItem(id), dlg.findChild<QWidget*>(ControlObjectName(id)));
+    }
+    QCOMPARE(dlg.GetDlgItem(1200), outer);
+    QVERIFY(dlg.GetDlgItem(1201) == nullptr);
+
     dlg.DestroyWindow();
     QVERIFY(dlg.GetDlgItem(1100) == nullptr);
 }
