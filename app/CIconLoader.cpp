@@ -28,8 +28,12 @@ void CIconLoader::BeginLoadingArtwork(int windowIcon) {
     RegisterArtwork();
     QStringList paths;
     for (const QString& folder : {QStringLiteral(":/icons/"), QStringLiteral(":/toolbar/")}) {
-        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.svg")}, QDir::Files)) {
-            paths.append(folder + name);
+        // Unfiltered and unsorted: a name filter and a sort by name would cost more than the
+        // parse of a file, here on the interface thread.
+        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Unsorted)) {
+            if (name.endsWith(QLatin1String(".svg"))) {
+                paths.append(folder + name);
+            }
         }
     }
     CSvgIconEngine::BeginParsing(paths, {{IconPath(windowIcon), kWindowIconSizes}});
