@@ -1,10 +1,10 @@
 #include "app/CGrimloreApp.h"
 
-#include <QAccessible>
 #include <string>
 
 #include "app/CFontConfigLoader.h"
 #include "app/CIconLoader.h"
+#include "app/CSessionBusConnection.h"
 #include "app/CStringTable.h"
 #include "app/CSwitchCommandLineInfo.h"
 #include "platform/CMessageBoxService.h"
@@ -31,9 +31,9 @@ bool CGrimloreApp::InitInstance() {
 
     // The browser layer starts its own automation; there is no OLE to initialise.
 
-    // The accessibility bridge, which the first control would start anyway, is started now:
-    // it may have to wait for a session bus to be launched.
-    QAccessible::isActive();
+    // The session bus, which the accessibility bridge waits for when the first control is made,
+    // is connected to meanwhile.
+    const CSessionBusConnection sessionBus;
     // The main window's icons are parsed meanwhile, and its window icon drawn.
     CIconLoader::BeginLoadingArtwork(IDR_MAINFRAME);
     // Qt would read the font configuration again if it were not ready when the window needs it.
