@@ -10,6 +10,11 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 fuzz_seconds=${GRIMLORE_FUZZ_SECONDS:-20}
+# No test needs a session bus. Without one, every program on a virtual display would have D-Bus
+# launch one for that display: a fork in the middle of the program's start (which a sanitizer
+# build's child may not survive) and, where dbus-launch is installed, a bus daemon left behind
+# by each test. A bus of the caller's own is kept.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-disabled:}
 
 echo "== fuzz targets (${fuzz_seconds} s each)"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
